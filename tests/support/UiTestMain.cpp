@@ -1,0 +1,11 @@
+// main() of the window tests: a QApplication on the offscreen platform, then
+// GoogleTest. QTest's mouse and key functions work without QTest's own main.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
