@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         dk::ProgressRun run;
         run.Start(dk::ProgressKindSaving,
                   static_cast<std::int64_t>(dk::CountNodesBelow(*loaded.Document->Root())), nullptr);
-        if (dk::SaveList(*loaded.Document, listPath, &run).Error != dk::SaveError::None)
+        if (dk::SaveList(*loaded.Document, listPath, {&run, nullptr}).Error != dk::SaveError::None)
             std::abort();
         run.End();
     });

@@ -449,10 +449,15 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
             treeModel_->EndReset();
             CloseBusyWindow();
         }
-        prompts_->Message(this, QString::fromStdString(LoadMessage(Texts, loaded.Error, fileName)));
+        QString text = QString::fromStdString(LoadMessage(Texts, loaded.Error, fileName));
+        // Where the temporary folder cannot take the data, say which folder.
+        if (loaded.Error == LoadError::DataFileUnopenable && !loaded.Detail.empty())
+            text += "\n" + QString::fromLocal8Bit(loaded.Detail.c_str());
+        prompts_->Message(this, text);
         return;
     }
     State.Document = std::move(loaded.Document);
+    State.ListStamp = loaded.Stamp;
     State.Tree.Attach(*State.Document, FileNameOf(fileName));
     treeModel_->EndReset();
     CloseBusyWindow();

@@ -4,6 +4,7 @@
 #include "browse/History.h"
 #include "browse/ShownList.h"
 #include "list/ListDocument.h"
+#include "list/ListFileStamp.h"
 #include "list/TextCodec.h"
 #include "search/SearchState.h"
 
@@ -18,6 +19,7 @@ namespace dk {
 struct WindowState {
     std::unique_ptr<ListDocument> Document; // the loaded list; none when empty
     std::string ListPath;
+    ListFileStamp ListStamp; // the list file as opened or last saved
     bool ListChanged = false; // marks or comments changed since the last load or save
     FolderTree Tree;
     ShownList Shown;

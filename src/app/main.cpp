@@ -3,12 +3,14 @@
 #include "app/LocaleTexts.h"
 #include "app/Mainunit.h"
 #include "app/UserPrompts.h"
+#include "list/TemporaryFolder.h"
 
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    dk::RemoveStaleTemporaryFolders();
     QApplication::setApplicationName(dk::ApplicationTitle);
 
     std::vector<std::string> args;

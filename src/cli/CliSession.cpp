@@ -11,14 +11,15 @@ namespace dk::cli {
 bool CliSession::Open(const std::string& listPath) {
     LoadResult loaded = LoadList(Container, listPath, nullptr);
     if (loaded.Error != LoadError::None) {
-        *Err << LoadMessage(Texts, loaded.Error, listPath);
+        std::string message = LoadMessage(Texts, loaded.Error, listPath);
         if (!loaded.Detail.empty())
-            *Err << " (" << loaded.Detail << ")";
-        *Err << "\n";
+            message += " (" + loaded.Detail + ")";
+        Fail(message);
         return false;
     }
     State.Document = std::move(loaded.Document);
     State.ListPath = listPath;
+    State.ListStamp = loaded.Stamp;
     State.ListChanged = false;
     ListNode& root = *State.Root();
     ListFolder(State.Shown, std::string(root.Record->Name()) + "*", root,
@@ -52,11 +53,18 @@ ListNode* CliSession::Resolve(std::string_view utf8Path) {
 }
 
 int CliSession::Save() {
-    const SaveResult saved = SaveList(*State.Document, State.ListPath, nullptr);
+    SaveOptions options;
+    options.Expected = &State.ListStamp;
+    const SaveResult saved = SaveList(*State.Document, State.ListPath, options);
+    if (saved.Error == SaveError::ListChanged)
+        return Fail(State.ListPath +
+                    ": the list file was changed by another program since it was opened; "
+                    "nothing was written");
     if (saved.Error != SaveError::None)
         return Fail(Text(Texts.MessageTexts, message::CreateFileError) + " - " + State.ListPath +
                     " (" + saved.Detail + ")");
     State.ListChanged = false;
+    State.ListStamp = saved.Written;
     return 0;
 }
 

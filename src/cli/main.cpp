@@ -1,7 +1,9 @@
 // dklist: the list viewer's core on the command line, for scripts and for
 // checking from outside what the window would show or write.
 #include "cli/Commands.h"
+#include "list/TemporaryFolder.h"
 
+#include <csignal>
 #include <iostream>
 #include <map>
 
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
         {"info", RunInfo}, {"save", RunSave},       {"ls", RunLs},         {"find", RunFind},
         {"mark", RunMark}, {"comment", RunComment}, {"export", RunExport},
     };
+
+    // Past a file-size limit a write should fail and be reported, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
+    dk::RemoveStaleTemporaryFolders();
 
     CliSession session;
     session.Out = &std::cout;

@@ -21,8 +21,10 @@ FileOutput::~FileOutput() {
 bool FileOutput::Create(const std::string& path) {
     // A symbolic link planted at a temporary path must not redirect the write.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
+    return fd >= 0 && Adopt(fd);
+}
+
+bool FileOutput::Adopt(int fd) {
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         ::close(fd);

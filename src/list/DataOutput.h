@@ -32,7 +32,10 @@ public:
     FileOutput& operator=(const FileOutput&) = delete;
 
     // Creates the file, or truncates it when it exists; refuses a symbolic link.
+    // For files the user named; temporary files come from a TemporaryFolder.
     bool Create(const std::string& path);
+    // Writes to a file already open as `fd`, which the output now owns.
+    bool Adopt(int fd);
     bool Write(const void* bytes, std::size_t size) override;
     // Flushes and closes; false when any write or the close failed.
     bool Finish();

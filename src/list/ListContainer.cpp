@@ -12,6 +12,8 @@
 #include <libdeflate.h>
 #include <memory>
 #include <new>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -48,14 +50,16 @@ const char* ContainerErrorText(ContainerError error) {
         return "the list file is read-only";
     case ContainerError::ArchiveWriteFailed:
         return "the list file cannot be written";
+    case ContainerError::ListChanged:
+        return "the list file was changed by another program since it was opened";
+    case ContainerError::Cancelled:
+        return "cancelled";
     }
     return "unknown error";
 }
 
 namespace {
 
-// Deflate turns at most 2 bits into a 258-byte match: about 1032 to 1.
-constexpr std::uint64_t MaxDeflateRatio = 1032;
 constexpr std::size_t CopyChunk = 1 << 20;
 
 struct ArchiveCloser {
@@ -83,7 +87,6 @@ std::string ZipErrorText(int code) {
 struct Outcome {
     ContainerError error = ContainerError::None;
     std::string detail;
-    bool fileCreated = false; // a failure after this point leaves a file to remove
 };
 
 Outcome Fail(ContainerError error, std::string detail = {}) { return {error, std::move(detail)}; }
@@ -91,12 +94,12 @@ Outcome Fail(ContainerError error, std::string detail = {}) { return {error, std
 // Reads the raw deflate stream and inflates it in one call straight into the
 // data file's mapping; the CRC is checked here, as libzip does not see the data.
 Outcome ExtractDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        const std::string& dataPath) {
+                        int dataFile) {
     const std::uint64_t packed = st.comp_size;
     const std::uint64_t size = st.size;
     if (packed > archiveSize)
         return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
-    if (size > (packed + 1) * MaxDeflateRatio)
+    if (size > (packed + 1) * MaxExpansion(ZIP_CM_DEFLATE))
         return Fail(ContainerError::EntryTooLarge);
 
     std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[packed + 1]);
@@ -115,35 +118,54 @@ Outcome ExtractDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t arch
     entry.reset();
 
     int error = 0;
-    auto output = MappedFile::CreateShared(dataPath, size, error);
+    auto output = MappedFile::CreateShared(dataFile, size, error);
     if (!output)
         return Fail(ContainerError::DataFileUnwritable, std::strerror(error));
-    Outcome outcome;
-    outcome.fileCreated = true;
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
         libdeflate_alloc_decompressor());
-    if (!inflater) {
-        outcome.error = ContainerError::OutOfMemory;
-        return outcome;
-    }
+    if (!inflater)
+        return Fail(ContainerError::OutOfMemory);
     std::uint8_t spare = 0; // libdeflate wants a buffer even for empty data
     std::uint8_t* out = size ? output->Bytes().data() : &spare;
     std::size_t actual = 0;
     const auto status = libdeflate_deflate_decompress(inflater.get(), input.get(), packed, out,
                                                       static_cast<std::size_t>(size), &actual);
-    if (status != LIBDEFLATE_SUCCESS || actual != size) {
-        outcome.error = ContainerError::EntryCorrupt;
-        outcome.detail = "the data does not inflate to its declared size";
-    } else if ((st.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, out, actual) != st.crc) {
-        outcome.error = ContainerError::EntryCorrupt;
-        outcome.detail = "CRC mismatch";
-    }
-    return outcome;
+    if (status != LIBDEFLATE_SUCCESS || actual != size)
+        return Fail(ContainerError::EntryCorrupt, "the data does not inflate to its declared size");
+    if ((st.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, out, actual) != st.crc)
+        return Fail(ContainerError::EntryCorrupt, "CRC mismatch");
+    return {};
 }
 
-// Any other method goes through libzip, which inflates and checks the CRC; the
-// bytes are written as they arrive, so no declared size is trusted.
-Outcome ExtractStreamed(zip_t* archive, const zip_stat_t& st, const std::string& dataPath) {
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t w = ::write(fd, bytes, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Any other method goes through libzip, which inflates and checks the CRC.
+// The declared size is checked against what the method can produce before
+// anything is read, and the stream is read no further than that size, so a
+// small entry can never fill the disk.
+Outcome ExtractStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
+                        int dataFile) {
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
+    if (st.comp_size > archiveSize)
+        return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
+    const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+    if (st.size > (st.comp_size + 1) * MaxExpansion(method))
+        return Fail(ContainerError::EntryTooLarge);
     Entry entry(zip_fopen_index(archive, 0, 0));
     if (!entry) {
         const int code = zip_error_code_zip(zip_get_error(archive));
@@ -153,105 +175,119 @@ Outcome ExtractStreamed(zip_t* archive, const zip_stat_t& st, const std::string&
             return Fail(ContainerError::EntryEncrypted);
         return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
     }
-    const int fd =
-        ::open(dataPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return Fail(ContainerError::DataFileUnwritable, std::strerror(errno));
-    std::vector<char> buffer(CopyChunk);
+    std::vector<std::uint8_t> buffer(CopyChunk);
     std::uint64_t total = 0;
-    Outcome outcome;
-    outcome.fileCreated = true;
     for (;;) {
-        const zip_int64_t n = zip_fread(entry.get(), buffer.data(), buffer.size());
+        // One byte more than declared is enough to know the stream runs past it.
+        const std::uint64_t room = st.size + 1 - total;
+        const zip_int64_t n =
+            zip_fread(entry.get(), buffer.data(), std::min<std::uint64_t>(buffer.size(), room));
         if (n == 0)
             break;
-        if (n < 0) {
-            outcome.error = ContainerError::EntryCorrupt;
-            outcome.detail = zip_error_strerror(zip_file_get_error(entry.get()));
-            break;
-        }
-        for (zip_int64_t done = 0; done < n;) {
-            const ssize_t w = ::write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                outcome.error = ContainerError::DataFileUnwritable;
-                outcome.detail = std::strerror(errno);
-                break;
-            }
-            done += w;
-        }
-        if (outcome.error != ContainerError::None)
-            break;
+        if (n < 0)
+            return Fail(ContainerError::EntryCorrupt,
+                        zip_error_strerror(zip_file_get_error(entry.get())));
         total += static_cast<std::uint64_t>(n);
+        if (total > st.size)
+            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+        if (!WriteAll(dataFile, buffer.data(), static_cast<std::size_t>(n)))
+            return Fail(ContainerError::DataFileUnwritable, std::strerror(errno));
     }
-    if (::close(fd) != 0 && outcome.error == ContainerError::None) {
-        outcome.error = ContainerError::DataFileUnwritable;
-        outcome.detail = std::strerror(errno);
-    }
-    if (outcome.error == ContainerError::None && (st.valid & ZIP_STAT_SIZE) && total != st.size) {
-        outcome.error = ContainerError::EntryCorrupt;
-        outcome.detail = "the data does not have its declared size";
-    }
-    return outcome;
+    if (total != st.size)
+        return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
+    return {};
 }
 
-Outcome Extract(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                const std::string& dataPath) {
+Outcome Extract(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, int dataFile) {
     const auto needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-    Outcome outcome;
     if ((st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE)
-        outcome = ExtractDeflated(archive, st, archiveSize, dataPath);
-    else
-        outcome = ExtractStreamed(archive, st, dataPath);
-    if (outcome.error != ContainerError::None && outcome.fileCreated)
-        ::unlink(dataPath.c_str());
-    return outcome;
+        return ExtractDeflated(archive, st, archiveSize, dataFile);
+    return ExtractStreamed(archive, st, archiveSize, dataFile);
+}
+
+UnpackResult Refuse(ContainerError error, std::string detail = {}) {
+    UnpackResult result;
+    result.Error = error;
+    result.Detail = std::move(detail);
+    return result;
 }
 
 } // namespace
 
-UnpackResult ListContainer::UnpackList(const std::string& givenPath) {
-    const std::string listPath = AbsolutePath(givenPath);
-    const std::string base = BaseName(listPath);
-    const std::string listFolder = FolderOf(listPath);
-    if (IsFolder(listFolder + base))
-        baseDir_ = TempFolder();
+std::uint64_t MaxExpansion(std::int32_t method) {
+    switch (method) {
+    case ZIP_CM_STORE:
+        return 1;
+    case ZIP_CM_BZIP2:
+        // A block of at most 900,000 bytes before the run-length stage (runs
+        // of 255 bytes in 5) compresses to no less than about 30 bytes.
+        return 1600000;
+    case ZIP_CM_LZMA:
+    case ZIP_CM_XZ:
+        // Each 273-byte repeat costs at least a dozen binary decisions of
+        // probability at most 1 - 31/2048.
+        return 10000;
+#ifdef ZIP_CM_ZSTD
+    case ZIP_CM_ZSTD:
+        // A run block: 4 bytes for up to 128 KiB.
+        return 32768;
+#endif
+    default:
+        // Deflate turns at most 2 bits into a 258-byte match: about 1032 to 1.
+        return 1032;
+    }
+}
 
+UnpackResult ListContainer::UnpackList(const std::string& listPath) {
+    // The archive is read through a descriptor of our own, so the stamp is
+    // that of the very file the entry comes from.
+    const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Refuse(ContainerError::ArchiveUnreadable, std::strerror(errno));
     struct stat info {};
-    if (::stat(listPath.c_str(), &info) != 0)
-        return {ContainerError::ArchiveUnreadable, {}, std::strerror(errno)};
-    if (S_ISDIR(info.st_mode))
-        return {ContainerError::ArchiveUnreadable, {}, std::strerror(EISDIR)};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return Refuse(ContainerError::ArchiveUnreadable, std::strerror(error));
+    }
     int code = 0;
-    Archive archive(zip_open(listPath.c_str(), ZIP_RDONLY, &code));
-    if (!archive)
-        return {ContainerError::ArchiveUnreadable, {}, ZipErrorText(code)};
+    Archive archive(zip_fdopen(fd, 0, &code));
+    if (!archive) {
+        ::close(fd);
+        return Refuse(ContainerError::ArchiveUnreadable, ZipErrorText(code));
+    }
 
     if (zip_get_num_entries(archive.get(), 0) != 1)
-        return {ContainerError::EntryCount, {}, {}};
+        return Refuse(ContainerError::EntryCount);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive.get(), 0, 0, &st) != 0)
-        return {ContainerError::EntryCorrupt, {}, zip_strerror(archive.get())};
+        return Refuse(ContainerError::EntryCorrupt, zip_strerror(archive.get()));
     if ((st.valid & ZIP_STAT_NAME) && st.name && *st.name &&
         st.name[std::strlen(st.name) - 1] == '/')
-        return {ContainerError::EntryIsFolder, {}, {}};
+        return Refuse(ContainerError::EntryIsFolder);
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        return {ContainerError::EntryEncrypted, {}, {}};
+        return Refuse(ContainerError::EntryEncrypted);
 
-    if (baseDir_.empty())
-        baseDir_ = listFolder;
-    const auto archiveSize = static_cast<std::uint64_t>(info.st_size);
-    Outcome outcome = Extract(archive.get(), st, archiveSize, baseDir_ + base);
-    if (outcome.error == ContainerError::DataFileUnwritable && baseDir_ != TempFolder()) {
-        // The list's own folder may be read-only media or a shared folder.
-        baseDir_ = TempFolder();
-        outcome = Extract(archive.get(), st, archiveSize, baseDir_ + base);
+    std::string dataPath, detail;
+    const int dataFile = folder_.CreateFile("list-data", dataPath, &detail);
+    if (dataFile < 0)
+        return Refuse(ContainerError::DataFileUnwritable, detail);
+    const Outcome outcome =
+        Extract(archive.get(), st, static_cast<std::uint64_t>(info.st_size), dataFile);
+    const bool closed = ::close(dataFile) == 0;
+    if (outcome.error != ContainerError::None || !closed) {
+        folder_.Remove();
+        if (outcome.error == ContainerError::None)
+            return Refuse(ContainerError::DataFileUnwritable, dataPath + ": " + std::strerror(errno));
+        if (outcome.error == ContainerError::DataFileUnwritable)
+            return Refuse(outcome.error, dataPath + ": " + outcome.detail);
+        return Refuse(outcome.error, outcome.detail);
     }
-    if (outcome.error != ContainerError::None)
-        return {outcome.error, {}, outcome.detail};
-    return {ContainerError::None, baseDir_ + base, {}};
+    UnpackResult result;
+    result.DataPath = dataPath;
+    result.Stamp = StampOf(info);
+    return result;
 }
 
 namespace {
@@ -318,93 +354,290 @@ zip_int64_t DeflatedSourceCallback(void* state, void* data, zip_uint64_t length,
     }
 }
 
-bool SyncPath(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return (::close(fd) == 0) && synced;
+bool ValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
 }
 
-ContainerError Report(ContainerError error, std::string* detail, std::string text) {
-    if (detail)
-        *detail = std::move(text);
-    return error;
+PackResult Failed(ContainerError error, std::string detail) {
+    PackResult result;
+    result.Error = error;
+    result.Detail = std::move(detail);
+    return result;
 }
 
-} // namespace
-
-ContainerError PackList(const std::string& dataPath, const std::string& givenListPath,
-                        std::string* detail) {
-    const std::string listPath = AbsolutePath(givenListPath);
-    struct stat listInfo {};
-    const bool listExists = ::stat(listPath.c_str(), &listInfo) == 0;
-    if (listExists && ::access(listPath.c_str(), W_OK) != 0)
-        return Report(ContainerError::ListReadOnly, detail, std::strerror(errno));
-
-    int error = 0;
-    auto data = MappedFile::OpenReadOnly(dataPath, error);
-    if (!data)
-        return Report(ContainerError::DataFileUnreadable, detail, std::strerror(error));
-    // Level 9, the maximum the list format has always been written with. The
-    // cores share the work; the caller waits, as for any other long step.
-    const DeflatedData packed =
-        ParallelDeflate(data->Bytes(), 9, std::max(1u, std::thread::hardware_concurrency()));
-    data.reset();
-    if (!packed.ok)
-        return Report(ContainerError::OutOfMemory, detail, {});
+// Builds the archive as a file in our own temporary folder; libzip's own
+// temporary file is made there too, beside it.
+PackResult BuildArchive(const DeflatedData& packed, const std::string& entryName,
+                        const std::string& archivePath) {
     DeflatedSource source{&packed, 0, 0, {}};
     zip_error_init(&source.error);
-
-    // The archive is made under a name of its own beside the list, flushed to
-    // disk, and only then renamed over the list.
-    std::string temporary = FolderOf(listPath) + "." + FileNameOf(listPath) + ".XXXXXX";
-    const int reserved = ::mkstemp(temporary.data());
-    if (reserved < 0)
-        return Report(ContainerError::ArchiveWriteFailed, detail, std::strerror(errno));
-    ::close(reserved);
-    auto cleanUp = [&](std::string text) {
-        ::unlink(temporary.c_str());
-        zip_error_fini(&source.error);
-        return Report(ContainerError::ArchiveWriteFailed, detail, std::move(text));
-    };
+    struct ErrorFini {
+        zip_error_t* error;
+        ~ErrorFini() { zip_error_fini(error); }
+    } fini{&source.error};
 
     int code = 0;
-    zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
-        return cleanUp(ZipErrorText(code));
+        return Failed(ContainerError::ArchiveWriteFailed, archivePath + ": " + ZipErrorText(code));
     zip_source_t* entry = zip_source_function(archive, DeflatedSourceCallback, &source);
-    std::string name = BaseName(listPath);
-    if (name.empty())
-        name = "data";
-    if (!entry || zip_file_add(archive, name.c_str(), entry, ZIP_FL_ENC_UTF_8) < 0) {
+    // A name that is not UTF-8 is stored as the bytes it is, without the
+    // UTF-8 flag, rather than refused.
+    const zip_flags_t encoding = ValidUtf8(entryName) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
+    if (!entry || zip_file_add(archive, entryName.c_str(), entry, encoding) < 0) {
         std::string text = zip_strerror(archive);
         if (entry)
             zip_source_free(entry);
         zip_discard(archive);
-        return cleanUp(text);
+        return Failed(ContainerError::ArchiveWriteFailed, text);
     }
     if (zip_close(archive) != 0) {
         std::string text = zip_strerror(archive);
         zip_discard(archive);
-        return cleanUp(text);
+        return Failed(ContainerError::ArchiveWriteFailed, archivePath + ": " + text);
     }
-    // mkstemp makes the file private; the list keeps the permissions it had.
+    return {};
+}
+
+// Where a save really goes: through a symbolic link to the file it names.
+bool ResolveTarget(const std::string& listPath, std::string& target, std::string& detail) {
+    struct stat info {};
+    if (::lstat(listPath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        target = AbsolutePath(listPath);
+        return true;
+    }
+    char* resolved = ::realpath(listPath.c_str(), nullptr);
+    if (!resolved) {
+        detail = listPath + ": the link's target cannot be found: " + std::strerror(errno);
+        return false;
+    }
+    target = resolved;
+    std::free(resolved);
+    return true;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// The new list file while it is written: a file without a name in the list's
+// folder (O_TMPFILE), so a kill at any moment leaves nothing behind there; it
+// gets a short name of its own only for the instant before the rename. Where
+// the file system cannot make nameless files, it is a short-named file that
+// every way out removes.
+class NewListFile {
+public:
+    NewListFile(int folder, std::string folderPath) : folder_(folder), folderPath_(std::move(folderPath)) {}
+    ~NewListFile() {
+        if (!name_.empty())
+            ::unlinkat(folder_, name_.c_str(), 0);
+    }
+
+    bool Create(std::string& detail) {
+        fd_.Reset(::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (fd_.get() >= 0)
+            return true;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = RandomName();
+            fd_.Reset(::openat(folder_, name.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (fd_.get() >= 0) {
+                name_ = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        detail = folderPath_ + ": " + std::strerror(errno);
+        return false;
+    }
+
+    int get() const { return fd_.get(); }
+
+    // Puts the file in place of `targetName`, atomically.
+    bool Commit(const std::string& targetName, std::string& detail) {
+        if (name_.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+            for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
+                const std::string name = RandomName();
+                if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                    ::linkat(fd_.get(), "", folder_, name.c_str(), AT_EMPTY_PATH) == 0)
+                    name_ = name;
+                else if (errno != EEXIST)
+                    break;
+            }
+            if (name_.empty()) {
+                detail = folderPath_ + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        if (::renameat(folder_, name_.c_str(), folder_, targetName.c_str()) != 0) {
+            detail = folderPath_ + targetName + ": " + std::strerror(errno);
+            return false;
+        }
+        name_.clear();
+        return true;
+    }
+
+private:
+    // Short whatever the list's name is, so it always fits the file system.
+    static std::string RandomName() {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        static std::random_device device;
+        std::string name = ".dk-";
+        for (int i = 0; i < 8; ++i)
+            name += letters[device() % (sizeof letters - 1)];
+        return name;
+    }
+
+    int folder_;
+    std::string folderPath_;
+    Descriptor fd_;
+    std::string name_;
+};
+
+bool CopyInto(const std::string& from, int to, std::string& detail) {
+    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0) {
+        detail = from + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::uint8_t> buffer(CopyChunk);
+    for (;;) {
+        const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            detail = from + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n))) {
+            detail = std::strerror(errno);
+            return false;
+        }
+    }
+}
+
+// A list the user protected: not writable for us, or, for root (who may
+// write anything), without any write permission at all.
+bool ReadOnly(const std::string& target, const struct stat& info) {
+    if (::access(target.c_str(), W_OK) != 0)
+        return true;
+    return ::geteuid() == 0 && (info.st_mode & 0222) == 0;
+}
+
+} // namespace
+
+PackResult PackList(const std::string& dataPath, const std::string& listPath,
+                    const PackOptions& options) {
+    std::string target, detail;
+    if (!ResolveTarget(listPath, target, detail))
+        return Failed(ContainerError::ArchiveWriteFailed, detail);
+    struct stat listInfo {};
+    const bool listExists = ::stat(target.c_str(), &listInfo) == 0;
+    if (listExists && ReadOnly(target, listInfo))
+        return Failed(ContainerError::ListReadOnly, target + ": " + std::strerror(EACCES));
+    // Asked before the long work too, so the user hears of it at once.
+    if (options.Expected && StampOfPath(target) != *options.Expected)
+        return Failed(ContainerError::ListChanged, target);
+
+    int error = 0;
+    auto data = MappedFile::OpenReadOnly(dataPath, error);
+    if (!data)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
+    // Level 9, the maximum the list format has always been written with. The
+    // cores share the work.
+    const DeflatedData packed = ParallelDeflate(
+        data->Bytes(), 9, std::max(1u, std::thread::hardware_concurrency()), options.Progress);
+    data.reset();
+    if (packed.cancelled)
+        return Failed(ContainerError::Cancelled, {});
+    if (!packed.ok)
+        return Failed(ContainerError::OutOfMemory, {});
+
+    TemporaryFolder scratch;
+    std::string archivePath;
+    {
+        const int reserved = scratch.CreateFile("list.zip", archivePath, &detail);
+        if (reserved < 0)
+            return Failed(ContainerError::ArchiveWriteFailed, detail);
+        ::close(reserved);
+    }
+    std::string name = BaseName(target);
+    if (name.empty())
+        name = "data";
+    if (PackResult built = BuildArchive(packed, name, archivePath); built.Error != ContainerError::None)
+        return built;
+
+    const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
+    Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return Failed(ContainerError::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+    NewListFile file(folder.get(), folderPath);
+    if (!file.Create(detail) || !CopyInto(archivePath, file.get(), detail))
+        return Failed(ContainerError::ArchiveWriteFailed, detail);
+    scratch.Remove();
     if (listExists) {
-        ::chmod(temporary.c_str(), listInfo.st_mode & 07777);
+        // Owner first: changing it may clear the set-id bits the mode restores.
+        if (::fchown(file.get(), listInfo.st_uid, listInfo.st_gid) != 0)
+            (void)::fchown(file.get(), static_cast<uid_t>(-1), listInfo.st_gid);
+        ::fchmod(file.get(), listInfo.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::chmod(temporary.c_str(), 0666 & ~mask);
+        ::fchmod(file.get(), 0666 & ~mask);
     }
-    if (!SyncPath(temporary, O_RDONLY))
-        return cleanUp(std::strerror(errno));
-    if (::rename(temporary.c_str(), listPath.c_str()) != 0)
-        return cleanUp(std::strerror(errno));
-    zip_error_fini(&source.error);
-    const std::string folder = FolderOf(listPath);
-    SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
-    return ContainerError::None;
+    if (::fsync(file.get()) != 0)
+        return Failed(ContainerError::ArchiveWriteFailed, target + ": " + std::strerror(errno));
+
+    // Programs that save one list at the same moment take turns here, and
+    // each checks the file it is about to replace once it has its turn: the
+    // second finds the first's new file and stops instead of overwriting it.
+    Descriptor lock(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (lock.get() >= 0)
+        while (::flock(lock.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    if (options.Expected && StampOfPath(target) != *options.Expected)
+        return Failed(ContainerError::ListChanged, target);
+    if (!file.Commit(FileNameOf(target), detail))
+        return Failed(ContainerError::ArchiveWriteFailed, detail);
+    ::fsync(folder.get());
+    PackResult result;
+    result.Written = StampOfPath(target);
+    return result;
+}
+
+ContainerError PackList(const std::string& dataPath, const std::string& listPath,
+                        std::string* detail) {
+    PackResult result = PackList(dataPath, listPath, PackOptions{});
+    if (detail)
+        *detail = std::move(result.Detail);
+    return result.Error;
 }
 
 } // namespace dk

@@ -4,7 +4,6 @@
 #include "list/ReadNode.h"
 
 #include <cstring>
-#include <unistd.h>
 
 namespace dk {
 
@@ -12,30 +11,34 @@ LoadResult LoadList(ListContainer& container, const std::string& listPath, Folde
                     const std::function<void()>& beforeRead) {
     const UnpackResult unpacked = container.UnpackList(listPath);
     if (unpacked.Error == ContainerError::ArchiveUnreadable)
-        return {LoadError::ArchiveUnreadable, nullptr, unpacked.Detail};
+        return {LoadError::ArchiveUnreadable, nullptr, unpacked.Detail, {}};
+    if (unpacked.Error == ContainerError::DataFileUnwritable)
+        return {LoadError::DataFileUnopenable, nullptr, unpacked.Detail, {}};
     if (unpacked.Error != ContainerError::None) {
         std::string detail = ContainerErrorText(unpacked.Error);
         if (!unpacked.Detail.empty())
             detail += ": " + unpacked.Detail;
-        return {LoadError::UnpackFailed, nullptr, detail};
+        return {LoadError::UnpackFailed, nullptr, detail, {}};
     }
 
     int error = 0;
     auto data = MappedFile::OpenPrivate(unpacked.DataPath, error);
+    // The mapping keeps the bytes after the file is gone.
+    container.RemoveDataFile();
     if (!data)
-        return {LoadError::DataFileUnopenable, nullptr, std::strerror(error)};
+        return {LoadError::DataFileUnopenable, nullptr,
+                unpacked.DataPath + ": " + std::strerror(error), {}};
     if (data->Bytes().empty())
-        return {LoadError::DataFileEmpty, nullptr, {}};
+        return {LoadError::DataFileEmpty, nullptr, {}, {}};
 
     if (beforeRead)
         beforeRead();
     ReadResult read = ReadNode(std::move(data), sink);
-    // The mapping keeps the bytes after the file is gone.
-    ::unlink(unpacked.DataPath.c_str());
     if (read.Error != ReadError::None)
         return {LoadError::DataTruncated, nullptr,
-                read.Error == ReadError::OutOfMemory ? "not enough memory" : "the data ends early"};
-    return {LoadError::None, std::move(read.Document), {}};
+                read.Error == ReadError::OutOfMemory ? "not enough memory" : "the data ends early",
+                {}};
+    return {LoadError::None, std::move(read.Document), {}, unpacked.Stamp};
 }
 
 std::string LoadMessage(const localeTexts& texts, LoadError error, const std::string& listPath) {

@@ -16,7 +16,7 @@ enum class LoadError {
     None,
     ArchiveUnreadable,  // missing, unreadable, not a ZIP archive
     UnpackFailed,       // the archive holds no usable single entry
-    DataFileUnopenable, // the extracted data file cannot be opened
+    DataFileUnopenable, // the data file cannot be made or opened in the temporary folder
     DataFileEmpty,      // the list data is empty
     DataTruncated,      // the data ends inside the header or a record
 };
@@ -24,7 +24,8 @@ enum class LoadError {
 struct LoadResult {
     LoadError Error = LoadError::None;
     std::unique_ptr<ListDocument> Document;
-    std::string Detail; // what the system said, for the command line
+    std::string Detail; // what the system said, naming the file or folder
+    ListFileStamp Stamp; // the list file as it was read, for the save's check
 };
 
 // Opens a list file: unpacks its data, opens the data file and reads the tree
@@ -32,8 +33,8 @@ struct LoadResult {
 // known to be there and not empty, right before reading starts: the window
 // shows its busy window and lets go of the old list at that point. Failures
 // before it leave everything as it was; a failed read leaves no tree and
-// whatever `sink` received is to be thrown away. The data file is deleted
-// after any read, and left where it is when it cannot be opened or is empty.
+// whatever `sink` received is to be thrown away. The data file lives in the
+// container's own temporary folder and is gone when LoadList returns.
 LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
                     const std::function<void()>& beforeRead = {});
 

@@ -1,56 +1,73 @@
 #include "list/ListSaver.h"
 
 #include "list/DataOutput.h"
-#include "list/ListPaths.h"
+#include "list/TemporaryFolder.h"
 #include "list/WriteNode.h"
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace dk {
+namespace {
 
-std::string SaveDataPath(const std::string& listPath) {
-    const std::string name = FileNameOf(listPath);
-    std::string path = FolderOf(listPath) + "~tmp~" + name;
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos) // a name without extension is not cut
-        path.resize(path.find(name.substr(dot)));
-    return path;
+// Compressing at level 9 takes about this many times as long as writing the
+// records does, so the bar moves evenly through the whole save.
+constexpr std::int64_t CompressionWeight = 8;
+
+} // namespace
+
+std::int64_t SaveProgressTotal(const ListDocument& document) {
+    const ListNode* root = document.Root();
+    if (!root)
+        return 0;
+    return static_cast<std::int64_t>(CountNodesBelow(*root)) * (1 + CompressionWeight);
 }
 
-std::string ChooseSaveDataPath(const std::string& listPath) {
-    const std::string path = SaveDataPath(listPath);
-    if (!Exists(path))
-        return path;
-    return TempFolder() + FileNameOf(path);
-}
-
-SaveResult SaveList(ListDocument& document, const std::string& listPath, ProgressSink* progress,
-                    const std::function<void()>& beforePack) {
-    const std::string dataPath = ChooseSaveDataPath(listPath);
+SaveResult SaveList(ListDocument& document, const std::string& listPath,
+                    const SaveOptions& options) {
+    TemporaryFolder folder;
+    std::string dataPath, detail;
+    const int fd = folder.CreateFile("save-data", dataPath, &detail);
     FileOutput out;
-    if (!out.Create(dataPath))
-        return {SaveError::TempFileFailed, dataPath + ": " + std::strerror(errno)};
+    if (fd < 0 || !out.Adopt(fd))
+        return {SaveError::TempFileFailed, fd < 0 ? detail : dataPath + ": " + std::strerror(errno), {}};
 
+    ProgressSink* progress = options.Progress;
+    const std::int64_t records = document.Root() ? static_cast<std::int64_t>(CountNodesBelow(*document.Root())) : 0;
     const WriteResult written = WriteListData(document, out, progress);
     const bool closed = out.Finish();
-    SaveResult result;
-    if (written == WriteResult::Cancelled) {
-        result.Error = SaveError::Cancelled;
-    } else if (written == WriteResult::Failed || !closed) {
-        result = {SaveError::WriteFailed, dataPath + ": " + std::strerror(errno)};
-    } else {
-        if (beforePack)
-            beforePack();
-        std::string detail;
-        const ContainerError packed = PackList(dataPath, listPath, &detail);
-        if (packed != ContainerError::None)
-            result = {SaveError::PackFailed, std::string(ContainerErrorText(packed)) +
-                                                 (detail.empty() ? "" : ": " + detail)};
+    if (written == WriteResult::Cancelled)
+        return {SaveError::Cancelled, {}, {}};
+    if (written == WriteResult::Failed || !closed)
+        return {SaveError::WriteFailed, dataPath + ": " + std::strerror(errno), {}};
+
+    PackOptions pack;
+    pack.Expected = options.Expected;
+    std::int64_t stepped = 0;
+    if (progress) {
+        const auto dataSize = static_cast<double>(ListRecord::Bytes) * static_cast<double>(records + 1);
+        pack.Progress = [&](std::uint64_t doneBytes) {
+            const auto due = static_cast<std::int64_t>(static_cast<double>(records * CompressionWeight) *
+                                                       std::min(1.0, doneBytes / dataSize));
+            progress->Advance(due - stepped);
+            stepped = due;
+            return !progress->CancelRequested();
+        };
     }
-    ::unlink(dataPath.c_str());
-    return result;
+    const PackResult packed = PackList(dataPath, listPath, pack);
+    switch (packed.Error) {
+    case ContainerError::None:
+        return {SaveError::None, {}, packed.Written};
+    case ContainerError::Cancelled:
+        return {SaveError::Cancelled, {}, {}};
+    case ContainerError::ListChanged:
+        return {SaveError::ListChanged, packed.Detail, {}};
+    default:
+        return {SaveError::PackFailed,
+                std::string(ContainerErrorText(packed.Error)) +
+                    (packed.Detail.empty() ? "" : ": " + packed.Detail),
+                {}};
+    }
 }
 
 } // namespace dk

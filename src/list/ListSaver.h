@@ -2,41 +2,49 @@
 
 #include "list/ListContainer.h"
 #include "list/ListDocument.h"
+#include "list/ListFileStamp.h"
 #include "output/ProgressSink.h"
 
-#include <functional>
+#include <cstdint>
 #include <string>
 
 namespace dk {
 
 enum class SaveError {
     None,
-    Cancelled,       // the user stopped it; the list file is as it was
-    TempFileFailed,  // the temporary data file cannot be created
-    WriteFailed,     // writing the data failed (disk full...)
-    PackFailed,      // the new list file could not be made or put in place
+    Cancelled,      // the user stopped it; the list file is as it was
+    TempFileFailed, // the temporary data file cannot be created
+    WriteFailed,    // writing the data failed (disk full...)
+    PackFailed,     // the new list file could not be made or put in place
+    ListChanged,    // the list file was replaced or changed since it was opened
 };
 
 struct SaveResult {
     SaveError Error = SaveError::None;
-    std::string Detail;
+    std::string Detail;   // names the file or folder and what the system said
+    ListFileStamp Written; // the new list file, after a completed save
 };
 
-// Where a save writes its data before packing: the list's folder, "~tmp~" and
-// the list's name, cut at the first occurrence of the list's extension in the
-// whole path (C:\x.dk\photos.dk gives C:\x).
-std::string SaveDataPath(const std::string& listPath);
+struct SaveOptions {
+    // Steps through the whole save: one per record written, then the
+    // compression's share (SaveProgressTotal). A cancel is heard until the
+    // new file is put in place.
+    ProgressSink* Progress = nullptr;
+    // The list file as it was opened. When the file at the list's path is
+    // another one by then, the save stops with ListChanged and writes
+    // nothing; null replaces whatever is there.
+    const ListFileStamp* Expected = nullptr;
+};
 
-// The path actually used: SaveDataPath, or when a file is already there (a
-// stale file of an earlier save), the same name in the temporary folder.
-std::string ChooseSaveDataPath(const std::string& listPath);
+// How many progress steps a save of `document` takes: the records, and the
+// compression counted in the same units, in proportion to the time it takes.
+std::int64_t SaveProgressTotal(const ListDocument& document);
 
-// Writes the header and the whole tree to a temporary data file, one progress
-// step per record, then packs it as the new list file at `listPath`. Only a
+// Writes the header and the whole tree to a data file in a temporary folder
+// of our own, then packs it as the new list file at `listPath`. Only a
 // complete save touches the list file: a cancelled or failed one leaves it
-// byte for byte as it was, and the temporary data file is always removed.
-// `beforePack` runs when the data is written and packing starts.
-SaveResult SaveList(ListDocument& document, const std::string& listPath, ProgressSink* progress,
-                    const std::function<void()>& beforePack = {});
+// byte for byte as it was, and the temporary folder is always removed.
+SaveResult SaveList(ListDocument& document, const std::string& listPath,
+                    const SaveOptions& options = {});
 
 } // namespace dk

@@ -72,30 +72,21 @@ std::unique_ptr<MappedFile> MappedFile::OpenReadOnly(const std::string& path, in
     return Map(fd.get(), static_cast<std::uint64_t>(info.st_size), PROT_READ, MAP_SHARED, error);
 }
 
-std::unique_ptr<MappedFile> MappedFile::CreateShared(const std::string& path, std::uint64_t size,
-                                                     int& error) {
-    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        error = errno;
-        return nullptr;
-    }
+std::unique_ptr<MappedFile> MappedFile::CreateShared(int fd, std::uint64_t size, int& error) {
     error = 0;
-    // Past this point the file exists because of us: a failure removes it.
     if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
         error = EFBIG;
     else if (size != 0)
-        error = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(size));
+        error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
     std::unique_ptr<MappedFile> mapped;
     if (error == 0)
-        mapped = Map(fd.get(), size, PROT_READ | PROT_WRITE, MAP_SHARED, error);
+        mapped = Map(fd, size, PROT_READ | PROT_WRITE, MAP_SHARED, error);
 #ifdef MADV_POPULATE_WRITE
     // Faulting the pages in one call costs a fraction of faulting them one by
     // one while the data is written; kernels without it just fault as usual.
     if (mapped && size != 0)
         ::madvise(mapped->data_, mapped->size_, MADV_POPULATE_WRITE);
 #endif
-    if (!mapped)
-        ::unlink(path.c_str());
     return mapped;
 }
 

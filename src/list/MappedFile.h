@@ -20,12 +20,11 @@ public:
     // process and never reach the file. The file may be deleted afterwards.
     static std::unique_ptr<MappedFile> OpenPrivate(const std::string& path, int& error);
 
-    // A new file of exactly `size` bytes (truncating an existing one), with its
+    // The new, empty file open as `fd` grown to exactly `size` bytes, with its
     // disk space reserved up front, so a full disk is an error here rather than
-    // a fault while the mapping is written. Writes go to the file. A symbolic
-    // link at `path` is refused, so a planted link cannot redirect the write.
-    static std::unique_ptr<MappedFile> CreateShared(const std::string& path, std::uint64_t size,
-                                                    int& error);
+    // a fault while the mapping is written. Writes go to the file. The caller
+    // keeps the descriptor; the mapping outlives it.
+    static std::unique_ptr<MappedFile> CreateShared(int fd, std::uint64_t size, int& error);
 
     // A file that already exists, read-only.
     static std::unique_ptr<MappedFile> OpenReadOnly(const std::string& path, int& error);

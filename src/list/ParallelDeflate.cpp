@@ -1,8 +1,10 @@
 #include "list/ParallelDeflate.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <libdeflate.h>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -11,8 +13,10 @@
 namespace dk {
 namespace {
 
-// Below this a chunk is not worth a thread of its own.
-constexpr std::size_t MinimumChunk = 8u << 20;
+// Each chunk restarts the 32 KiB dictionary, which costs nothing measurable at
+// this size, and one chunk takes a core a fraction of a second at level 9:
+// progress moves, and a cancel is heard, that often.
+constexpr std::size_t ChunkBytes = 4u << 20;
 
 struct Chunk {
     std::span<const std::uint8_t> input;
@@ -113,37 +117,76 @@ void Compress(Chunk& chunk, int level, bool last) {
 
 } // namespace
 
-DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsigned threads) {
-    const std::size_t wanted = std::max<std::size_t>(1, std::min<std::size_t>(
-                                                            threads, data.size() / MinimumChunk));
-    std::vector<Chunk> chunks(wanted);
-    const std::size_t step = data.size() / wanted;
-    for (std::size_t i = 0; i < wanted; ++i) {
-        const std::size_t begin = i * step;
-        const std::size_t end = i + 1 == wanted ? data.size() : begin + step;
-        chunks[i].input = data.subspan(begin, end - begin);
+DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsigned threads,
+                             const DeflateProgress& progress) {
+    const std::size_t count = std::max<std::size_t>(1, (data.size() + ChunkBytes - 1) / ChunkBytes);
+    std::vector<Chunk> chunks(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t begin = i * ChunkBytes;
+        chunks[i].input = data.subspan(begin, std::min(ChunkBytes, data.size() - begin));
     }
 
+    // Workers take chunks in order; this thread only waits, hears of each
+    // finished chunk and passes the news on, so a cancel is heard at once.
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t next = 0, done = 0;
+    std::uint64_t doneBytes = 0;
+    bool stop = false;
+    auto work = [&] {
+        for (;;) {
+            std::size_t index;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stop || next == count)
+                    return;
+                index = next++;
+            }
+            Compress(chunks[index], level, index + 1 == count);
+            std::lock_guard<std::mutex> lock(mutex);
+            ++done;
+            doneBytes += chunks[index].input.size();
+            finished.notify_one();
+        }
+    };
     std::vector<std::thread> workers;
-    std::size_t inline_from = wanted;
-    for (std::size_t i = 1; i < wanted; ++i) {
+    const std::size_t wanted = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
+    for (std::size_t i = 0; i < wanted; ++i) {
         try {
-            workers.emplace_back(Compress, std::ref(chunks[i]), level, i + 1 == wanted);
+            workers.emplace_back(work);
         } catch (const std::system_error&) {
-            inline_from = i; // no more threads to be had: do the rest here
-            break;
+            break; // no more threads to be had: fewer do the work
         }
     }
-    Compress(chunks[0], level, wanted == 1);
-    for (std::size_t i = inline_from; i < wanted; ++i)
-        Compress(chunks[i], level, i + 1 == wanted);
+    if (workers.empty()) {
+        work();
+    } else {
+        std::unique_lock<std::mutex> lock(mutex);
+        std::size_t told = 0;
+        while (told < count && !stop) {
+            finished.wait(lock, [&] { return done > told; });
+            told = done;
+            const std::uint64_t bytes = doneBytes;
+            if (progress) {
+                lock.unlock();
+                const bool goOn = progress(bytes);
+                lock.lock();
+                if (!goOn)
+                    stop = true;
+            }
+        }
+    }
     for (std::thread& worker : workers)
         worker.join();
 
     DeflatedData result;
     result.size = data.size();
+    if (stop) {
+        result.cancelled = true;
+        return result;
+    }
     result.ok = true;
-    for (std::size_t i = 0; i < wanted; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         Chunk& chunk = chunks[i];
         result.ok = result.ok && chunk.ok;
         result.crc = i == 0 ? chunk.crc

@@ -39,6 +39,13 @@ void ProgressRun::Step() {
         window_->ShowPosition(position_);
 }
 
+void ProgressRun::Advance(std::int64_t steps) {
+    if (cancelRequested_ || steps <= 0)
+        return;
+    done_ += steps - 1; // the last step moves the bar, when it moves
+    Step();
+}
+
 void ProgressRun::End() {
     cancelRequested_ = false;
     window_ = nullptr;

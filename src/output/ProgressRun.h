@@ -37,6 +37,7 @@ public:
     // One step: counts it and moves the bar when the percentage changes.
     // Nothing happens once cancellation is requested.
     void Step() override;
+    void Advance(std::int64_t steps) override;
     bool CancelRequested() const override { return cancelRequested_; }
 
     // The user closed the progress window: the walk stops at its next check.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace dk {
 
 // What a long tree walk reports to: one step per node, and the user's wish to
@@ -9,6 +11,11 @@ public:
     virtual ~ProgressSink() = default;
     virtual void Step() = 0;
     virtual bool CancelRequested() const = 0;
+    // Many steps at once, for work counted in other units than nodes.
+    virtual void Advance(std::int64_t steps) {
+        for (; steps > 0 && !CancelRequested(); --steps)
+            Step();
+    }
 };
 
 } // namespace dk

@@ -172,8 +172,8 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
     const std::string list = MakeList("photos.dk");
     Start({list});
     const auto before = test::ReadBytes(list);
-    // Folders stand where the temporary data file would go, in both places.
-    std::filesystem::create_directory(dir / "~tmp~photos");
+    // The temporary folder is gone.
+    test::ScopedEnv gone("TMP", (dir / "gone").c_str());
     ClickRow(2);
     QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
     prompts.answers = {QMessageBox::Yes};
@@ -181,12 +181,46 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
         QString::fromStdString("Ошибка при создании файла! - " + list)));
+    EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(dir / "gone")))
+        << prompts.messages[0].text.toStdString();
     EXPECT_TRUE(form->State.ListChanged);
     EXPECT_EQ(test::ReadBytes(list), before);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     prompts.answers = {QMessageBox::No};
     EXPECT_TRUE(form->close());
+}
+
+// Another program saved the list after this window opened it.
+TEST_F(Commands, SavingOverANewerListAsksFirst) {
+    const std::string list = MakeList("photos.dk");
+    Start({list}, "eng");
+    ClickRow(2);
+    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    MakeList("photos.dk", "F newer.txt\n");
+    const auto newer = test::ReadBytes(list);
+
+    prompts.answers = {QMessageBox::No};
+    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_TRUE(prompts.questions[0].contains("changed by another program"));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(test::ReadBytes(list), newer);
+    EXPECT_TRUE(form->State.ListChanged);
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+
+    prompts.answers = {QMessageBox::Yes};
+    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_FALSE(form->State.ListChanged);
+    EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
+
+    // Its own save is no change by another program.
+    ClickRow(2);
+    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_FALSE(form->State.ListChanged);
 }
 
 TEST_F(Commands, SaveWithoutAListSaysSo) {

@@ -35,7 +35,7 @@ TEST_F(Cli, AListThatCannotBeOpenedGivesTheWindowsMessageAndWritesNothing) {
         const Outcome run = RunDklist(command, {list});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("Unpack file error - " + list, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("dklist: Unpack file error - " + list, 0), 0u) << run.err;
         EXPECT_EQ(test::ReadBytes(list),
                   (std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'z', 'i', 'p'}));
     }

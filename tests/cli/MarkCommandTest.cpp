@@ -3,7 +3,11 @@
 #include "cli/Commands.h"
 #include "list/ListLoader.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace dk::cli {
 namespace {
@@ -88,6 +92,62 @@ TEST_F(MarkAndComment, FailuresWriteNothing) {
         EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
         EXPECT_EQ(test::ReadBytes(list), before) << c.message;
     }
+}
+
+// Two scripts marking one list at the same moment: each either saves a list
+// that holds the other's mark too, or is refused and says so; a mark is never
+// lost while its command reports success.
+TEST_F(MarkAndComment, TwoMarksAtOnceNeverLoseOne) {
+    const char* const paths[] = {"Фото/a.jpg", "Docs/report.txt"};
+    int refused = 0;
+    for (int round = 0; round < 20; ++round) {
+        Make("D Фото\n  F a.jpg\nD Docs\n  F report.txt\n");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t children[2];
+        for (int i = 0; i < 2; ++i) {
+            children[i] = ::fork();
+            if (children[i] == 0) {
+                char byte;
+                ::close(go[1]);
+                if (::read(go[0], &byte, 1) < 0)
+                    _exit(3);
+                const Outcome run = Dklist(RunMark, {list, "needed", paths[i]});
+                _exit(run.status == 1 && run.err.find("changed by another program") != std::string::npos
+                          ? 1
+                          : run.status);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]); // both start at once
+        int status[2];
+        for (int i = 0; i < 2; ++i) {
+            ::waitpid(children[i], &status[i], 0);
+            ASSERT_TRUE(WIFEXITED(status[i])) << "crashed";
+            ASSERT_LE(WEXITSTATUS(status[i]), 1) << "failed another way";
+        }
+        ASSERT_TRUE(WEXITSTATUS(status[0]) == 0 || WEXITSTATUS(status[1]) == 0);
+        for (int i = 0; i < 2; ++i) {
+            if (WEXITSTATUS(status[i]) == 0)
+                EXPECT_EQ(Written(paths[i]).Record->Mark(), 1) << "round " << round << ": " << paths[i];
+            else
+                ++refused;
+        }
+    }
+    std::printf("%d of 20 rounds refused one of the two\n", refused);
+}
+
+TEST_F(MarkAndComment, AFileSizeLimitIsAReportedFailure) {
+    const auto before = test::ReadBytes(list);
+    const std::string err = dir / "err.txt";
+    const std::string command = "ulimit -f 1; exec '" DKLIST_PROGRAM "' mark '" + list +
+                                "' needed top 2>'" + err + "'";
+    const int status = std::system(("sh -c \"" + command + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(test::ReadText(err).rfind("dklist: ", 0), 0u) << test::ReadText(err);
+    EXPECT_NE(test::ReadText(err).find("File too large"), std::string::npos) << test::ReadText(err);
+    EXPECT_EQ(test::ReadBytes(list), before);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
@@ -135,7 +136,7 @@ protected:
     }
 };
 
-TEST_F(Container, ExtractsTheEntryUnderTheBaseNameAndLeavesTheListAlone) {
+TEST_F(Container, ExtractsTheEntryIntoAPrivateFolderAndLeavesTheListAlone) {
     const std::string list = lists + "/photos.dk";
     MakeArchive(list, {{"data", SomeData()}});
     const auto before = ReadBytes(list);
@@ -145,17 +146,23 @@ TEST_F(Container, ExtractsTheEntryUnderTheBaseNameAndLeavesTheListAlone) {
     ListContainer container;
     const UnpackResult result = container.UnpackList(list);
     ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
-    EXPECT_EQ(result.DataPath, lists + "/photos");
-    EXPECT_EQ(container.BaseDir(), lists + "/");
+    EXPECT_EQ(result.DataPath.rfind(tmp + "/dorvik-", 0), 0u) << result.DataPath;
     EXPECT_EQ(ReadBytes(result.DataPath), SomeData());
+    struct stat folder {};
+    ::stat(FolderOf(result.DataPath).c_str(), &folder);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "nobody else can reach the data";
+    EXPECT_EQ(result.Stamp, StampOf(info));
 
     EXPECT_EQ(ReadBytes(list), before) << "opening never writes the list";
+    EXPECT_EQ(Names(lists), std::vector<std::string>{"photos.dk"});
     struct stat after {};
     ::stat(list.c_str(), &after);
     EXPECT_EQ(after.st_mtim.tv_nsec, info.st_mtim.tv_nsec);
     std::string name;
     EntryData(list, &name);
     EXPECT_EQ(name, "data");
+    container.RemoveDataFile();
+    EXPECT_TRUE(Names(tmp).empty());
 }
 
 TEST_F(Container, BaseNameCutsAtTheFirstOccurrenceOfTheExtension) {
@@ -166,49 +173,44 @@ TEST_F(Container, BaseNameCutsAtTheFirstOccurrenceOfTheExtension) {
         EXPECT_EQ(BaseName(path), base) << path;
 }
 
-TEST_F(Container, TheFirstExtractionFolderServesLaterOpens) {
-    std::filesystem::create_directory(dir / "b");
-    MakeArchive(lists + "/first.dk", {{"x", SomeData()}});
-    MakeArchive(dir / "b/second.dk", {{"y", SomeData(100)}});
-    ListContainer container;
-    ASSERT_EQ(container.UnpackList(lists + "/first.dk").Error, ContainerError::None);
-    const UnpackResult second = container.UnpackList(dir / "b/second.dk");
-    ASSERT_EQ(second.Error, ContainerError::None);
-    EXPECT_EQ(second.DataPath, lists + "/second");
-}
-
-TEST_F(Container, AFolderOfTheSameNameSendsTheDataToTheTemporaryFolderForGood) {
+TEST_F(Container, TheTemporaryFolderIsTmpThenTempThenTmpdir) {
+    const std::string temp = dir / "temp", tmpdir = dir / "tmpdir";
+    std::filesystem::create_directory(temp);
+    std::filesystem::create_directory(tmpdir);
+    // Neither a file nor a folder named like the list's data beside the list
+    // has any say any more.
     std::filesystem::create_directory(lists + "/photos");
+    test::WriteBytes(lists + "/~tmp~photos", {1});
     MakeArchive(lists + "/photos.dk", {{"x", SomeData()}});
-    MakeArchive(lists + "/other.dk", {{"x", SomeData()}});
-    ListContainer container;
-    const UnpackResult first = container.UnpackList(lists + "/photos.dk");
-    ASSERT_EQ(first.Error, ContainerError::None);
-    EXPECT_EQ(first.DataPath, tmp + "/photos");
-    EXPECT_EQ(container.UnpackList(lists + "/other.dk").DataPath, tmp + "/other");
+    struct Case {
+        const char* tmp;
+        const char* temp;
+        const char* tmpdir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {tmp.c_str(), temp.c_str(), tmpdir.c_str(), tmp},
+        {nullptr, temp.c_str(), tmpdir.c_str(), temp},
+        {nullptr, nullptr, tmpdir.c_str(), tmpdir},
+    };
+    for (const Case& c : cases) {
+        test::ScopedEnv a("TMP", c.tmp), b("TEMP", c.temp), d("TMPDIR", c.tmpdir);
+        ListContainer container;
+        const UnpackResult result = container.UnpackList(lists + "/photos.dk");
+        ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
+        EXPECT_EQ(result.DataPath.rfind(c.expected + "/dorvik-", 0), 0u) << result.DataPath;
+    }
+    EXPECT_EQ(Names(lists), (std::vector<std::string>{"photos", "photos.dk", "~tmp~photos"}));
+    EXPECT_TRUE(Names(tmp).empty() && Names(temp).empty() && Names(tmpdir).empty());
 }
 
-TEST_F(Container, WithoutTmpOrTempTheSystemTemporaryFolderIsUsed) {
-    test::ScopedEnv noTmp("TMP", nullptr);
-    test::ScopedEnv tmpdir("TMPDIR", tmp.c_str());
-    std::filesystem::create_directory(lists + "/photos");
+TEST_F(Container, AMissingTemporaryFolderIsNamedInTheFailure) {
     MakeArchive(lists + "/photos.dk", {{"x", SomeData()}});
+    test::ScopedEnv missing("TMP", (dir / "gone").c_str());
     ListContainer container;
-    EXPECT_EQ(container.UnpackList(lists + "/photos.dk").DataPath, tmp + "/photos");
-}
-
-TEST_F(Container, AnExtractionFolderThatCannotTakeTheFileFallsBackToTheTemporaryFolder) {
-    // The first open fixes the extraction folder; there the second list's
-    // data file cannot be created, as a folder stands in its place.
-    std::filesystem::create_directory(dir / "b");
-    MakeArchive(lists + "/first.dk", {{"x", SomeData()}});
-    MakeArchive(dir / "b/second.dk", {{"y", SomeData(100)}});
-    std::filesystem::create_directory(lists + "/second");
-    ListContainer container;
-    ASSERT_EQ(container.UnpackList(lists + "/first.dk").Error, ContainerError::None);
-    const UnpackResult second = container.UnpackList(dir / "b/second.dk");
-    ASSERT_EQ(second.Error, ContainerError::None);
-    EXPECT_EQ(second.DataPath, tmp + "/second");
+    const UnpackResult result = container.UnpackList(lists + "/photos.dk");
+    EXPECT_EQ(result.Error, ContainerError::DataFileUnwritable);
+    EXPECT_NE(result.Detail.find(dir / "gone"), std::string::npos) << result.Detail;
 }
 
 TEST_F(Container, AReadOnlyListOnReadOnlyMediaOpens) {
@@ -221,9 +223,6 @@ TEST_F(Container, AReadOnlyListOnReadOnlyMediaOpens) {
     ::chmod(lists.c_str(), 0755);
     ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
     EXPECT_EQ(ReadBytes(result.DataPath), SomeData());
-    if (::geteuid() != 0) { // root may write anywhere; for others the folder is read-only
-        EXPECT_EQ(result.DataPath, tmp + "/cd");
-    }
 }
 
 TEST_F(Container, UnusableFilesAreRefusedAndLeaveNoDataFile) {
@@ -301,7 +300,6 @@ TEST_F(Container, UnusableFilesAreRefusedAndLeaveNoDataFile) {
         const UnpackResult result = container.UnpackList(list);
         EXPECT_EQ(result.Error, c.error) << c.what << ": " << result.Detail;
         EXPECT_TRUE(result.DataPath.empty()) << c.what;
-        EXPECT_FALSE(test::FileExists(lists + "/bad")) << c.what;
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
@@ -316,6 +314,34 @@ TEST_F(Container, OtherCompressionMethodsAreReadThroughLibzip) {
         const UnpackResult result = container.UnpackList(lists + "/m.dk");
         ASSERT_EQ(result.Error, ContainerError::None) << method;
         EXPECT_EQ(ReadBytes(result.DataPath), SomeData(70000)) << method;
+    }
+}
+
+TEST_F(Container, EveryMethodIsHeldToItsDeclaredSize) {
+    if (!zip_compression_method_supported(ZIP_CM_BZIP2, 0))
+        GTEST_SKIP() << "this libzip reads no bzip2";
+    // 64 MiB of zeros shrink to a few hundred bytes with bzip2.
+    const std::vector<std::uint8_t> zeros(64u << 20, 0);
+    const std::string list = lists + "/bomb.dk";
+    struct Case {
+        const char* what;
+        std::function<std::uint32_t()> size;
+        ContainerError error;
+    };
+    const Case cases[] = {
+        {"stream runs past a small declared size", [] { return 1000u; },
+         ContainerError::EntryCorrupt},
+        {"declared size beyond what bzip2 can produce",
+         [&] { return (Read32(list, Field::PackedSize) + 2) * 1600000u; },
+         ContainerError::EntryTooLarge},
+    };
+    for (const Case& c : cases) {
+        MakeArchive(list, {{"a", zeros, ZIP_CM_BZIP2}});
+        Patch(list, Field::Size, c.size());
+        ListContainer container;
+        const UnpackResult result = container.UnpackList(list);
+        EXPECT_EQ(result.Error, c.error) << c.what << ": " << result.Detail;
+        EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
 
@@ -386,8 +412,7 @@ TEST_F(Container, AFailedPackLeavesTheOldListIntact) {
 }
 
 TEST_F(Container, AReadOnlyListIsNotReplaced) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
+    // Root too: a list without any write permission is protected on purpose.
     const std::string list = lists + "/ro.dk";
     MakeArchive(list, {{"x", SomeData()}});
     ::chmod(list.c_str(), 0444);

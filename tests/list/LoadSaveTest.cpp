@@ -2,9 +2,15 @@
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
+#include "list/TemporaryFolder.h"
+#include "list/DataOutput.h"
+#include "Synthetic.h"
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +37,27 @@ std::vector<std::uint8_t> ListData(const std::string& path) {
     return data;
 }
 
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::uint8_t> SyntheticData(std::uint64_t records) {
+    mkdk::SyntheticShape shape;
+    shape.records = records;
+    shape.fanout = 30;
+    shape.depth = 8;
+    shape.folderShare = 0.2;
+    MemoryOutput out;
+    const auto codec = TextCodec::Create(DefaultEncoding);
+    std::string error;
+    EXPECT_TRUE(mkdk::WriteSynthetic(shape, *codec, out, &error)) << error;
+    return out.Bytes;
+}
+
 class LoadAndSave : public ::testing::Test {
 protected:
     test::TempDir dir;
@@ -38,6 +65,13 @@ protected:
     test::ScopedEnv tmpVar{"TMP", tmp.c_str()};
     ListContainer container;
     void SetUp() override { std::filesystem::create_directory(tmp); }
+
+    // Everything in the scratch folder but the temporary folder.
+    std::vector<std::string> ListFolderNames() {
+        auto names = Names(dir.Path());
+        names.erase(std::find(names.begin(), names.end(), "tmp"));
+        return names;
+    }
 
     std::string MakeList(const std::string& name, const std::vector<std::uint8_t>& data) {
         const std::string path = dir / name;
@@ -47,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(LoadAndSave, LoadingReadsTheTreeAndDeletesTheDataFile) {
+TEST_F(LoadAndSave, LoadingReadsTheTreeAndLeavesNoFileAnywhere) {
     const auto data = test::Describe("D Docs\n  F a.txt\nF b\n").Data();
     const std::string list = MakeList("photos.dk", data);
     bool before = false;
@@ -55,7 +89,77 @@ TEST_F(LoadAndSave, LoadingReadsTheTreeAndDeletesTheDataFile) {
     ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
     EXPECT_TRUE(before);
     EXPECT_EQ(loaded.Document->NodeCount(), 4u);
-    EXPECT_FALSE(test::FileExists(dir / "photos"));
+    EXPECT_EQ(loaded.Stamp, StampOfPath(list));
+    EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"});
+    EXPECT_TRUE(Names(tmp).empty());
+}
+
+// Files that happen to carry the names the data files once had, beside the
+// list and in the temporary folder, and a list without an extension: opening
+// and saving leave every one of them byte for byte as it was.
+TEST_F(LoadAndSave, OpeningAndSavingNeverTouchAFileTheyDidNotMake) {
+    const auto data = test::Describe("root Disk\nF a\n").Data();
+    struct Case {
+        const char* list;
+        std::vector<std::string> bystanders; // relative to the scratch folder
+    };
+    const Case cases[] = {
+        {"mylist", {}},
+        {"photos.dk", {"photos", "~tmp~photos", "tmp/photos", "tmp/~tmp~photos"}},
+        {"a.dk.old.dk", {"a", "~tmp~a"}},
+    };
+    for (const Case& c : cases) {
+        const std::string list = MakeList(c.list, data);
+        for (const std::string& name : c.bystanders)
+            test::WriteBytes(dir / name, {'n', 'o', 't', 'e', 's'});
+        // An empty entry once truncated a bystander to nothing.
+        const std::string empty = MakeList("empty-" + std::string(c.list), {});
+        for (const std::string& path : {list, empty, list}) {
+            LoadResult loaded = LoadList(container, path, nullptr);
+            if (loaded.Document) {
+                ASSERT_EQ(SaveList(*loaded.Document, path).Error, SaveError::None) << c.list;
+            }
+        }
+        EXPECT_EQ(ListData(list), data) << c.list;
+        for (const std::string& name : c.bystanders)
+            EXPECT_EQ(ReadBytes(dir / name), (std::vector<std::uint8_t>{'n', 'o', 't', 'e', 's'}))
+                << c.list << ": " << name;
+        std::vector<std::string> expected = {c.list, "empty-" + std::string(c.list)};
+        for (const std::string& name : c.bystanders)
+            if (name.rfind("tmp/", 0) != 0)
+                expected.push_back(name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ListFolderNames(), expected) << c.list;
+        for (const std::string& name : c.bystanders)
+            std::filesystem::remove(dir / name);
+        std::filesystem::remove(list);
+        std::filesystem::remove(empty);
+        EXPECT_TRUE(Names(tmp).empty()) << c.list;
+    }
+}
+
+// Two programs opening one list at once each get their own data file.
+TEST_F(LoadAndSave, ManyProgramsOpenOneListAtOnce) {
+    const std::string list = MakeList("shared.dk", SyntheticData(20000));
+    std::vector<pid_t> children;
+    for (int child = 0; child < 3; ++child) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ListContainer mine;
+            for (int i = 0; i < 15; ++i)
+                if (LoadList(mine, list, nullptr).Error != LoadError::None)
+                    _exit(1);
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(LoadList(container, list, nullptr).Error, LoadError::None);
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
 }
 
 TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
@@ -65,17 +169,15 @@ TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
         const char* what;
         std::string list;
         LoadError error;
-        bool dataFileLeft;
         bool beforeReadRuns;
     };
     const Case cases[] = {
         {"not a list file", (test::WriteBytes(dir / "text.dk", {'h', 'i'}), dir / "text.dk"),
-         LoadError::ArchiveUnreadable, false, false},
-        {"empty data", MakeList("empty.dk", {}), LoadError::DataFileEmpty, true, false},
-        {"data ends inside a record", MakeList("cut.dk", cut), LoadError::DataTruncated, false,
-         true},
+         LoadError::ArchiveUnreadable, false},
+        {"empty data", MakeList("empty.dk", {}), LoadError::DataFileEmpty, false},
+        {"data ends inside a record", MakeList("cut.dk", cut), LoadError::DataTruncated, true},
         {"data ends inside the header", MakeList("short.dk", {1, 2, 3}),
-         LoadError::DataTruncated, false, true},
+         LoadError::DataTruncated, true},
     };
     for (const Case& c : cases) {
         bool ran = false;
@@ -83,8 +185,7 @@ TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
         EXPECT_EQ(loaded.Error, c.error) << c.what;
         EXPECT_FALSE(loaded.Document) << c.what;
         EXPECT_EQ(ran, c.beforeReadRuns) << c.what;
-        const std::string dataFile = container.BaseDir() + BaseName(c.list);
-        EXPECT_EQ(test::FileExists(dataFile), c.dataFileLeft) << c.what;
+        EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
 
@@ -120,57 +221,61 @@ TEST_F(LoadAndSave, MessagesInBothLanguages) {
     currentLanguage = saved;
 }
 
-TEST_F(LoadAndSave, TemporaryDataPath) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/lists/photos.dk", "/lists/~tmp~photos"},
-        {"/x.dk/photos.dk", "/x"}, // cut at the first occurrence in the whole path
-        {"/lists/noext", "/lists/~tmp~noext"},
-    };
-    for (const auto& [list, data] : cases)
-        EXPECT_EQ(SaveDataPath(list), data) << list;
-}
-
 TEST_F(LoadAndSave, SavingAnUnchangedListReproducesItsData) {
     const auto data = test::Describe("root \"C:\\\"\nD Docs\n  F a.txt size=5\n").Data();
     const std::string list = MakeList("photos.dk", data);
     LoadResult loaded = LoadList(container, list, nullptr);
     ASSERT_TRUE(loaded.Document);
-    ASSERT_EQ(SaveList(*loaded.Document, list, nullptr).Error, SaveError::None);
+    const SaveResult saved = SaveList(*loaded.Document, list);
+    ASSERT_EQ(saved.Error, SaveError::None);
     auto expected = data;
     std::fill(expected.begin() + 256, expected.begin() + 512, 0); // the root's "C:\"
     EXPECT_EQ(ListData(list), expected);
-    EXPECT_FALSE(test::FileExists(SaveDataPath(list)));
+    EXPECT_EQ(saved.Written, StampOfPath(list));
+    EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"});
+    EXPECT_TRUE(Names(tmp).empty());
 }
 
-TEST_F(LoadAndSave, AStaleTemporaryFileIsLeftAloneAndOneInTmpIsTruncated) {
-    const auto data = test::Describe("root Disk\nF a\n").Data();
-    const std::string list = MakeList("photos.dk", data);
-    const std::vector<std::uint8_t> stale(100000, 0xEE);
-    test::WriteBytes(SaveDataPath(list), stale);
-    test::WriteBytes(tmp + "/~tmp~photos", stale); // longer than the new data
-    EXPECT_EQ(ChooseSaveDataPath(list), tmp + "/~tmp~photos");
-    LoadResult loaded = LoadList(container, list, nullptr);
-    ASSERT_EQ(SaveList(*loaded.Document, list, nullptr).Error, SaveError::None);
-    EXPECT_EQ(ListData(list), data) << "no byte of the stale file reaches the list";
-    EXPECT_EQ(ReadBytes(SaveDataPath(list)), stale);
-    EXPECT_FALSE(test::FileExists(tmp + "/~tmp~photos"));
-}
-
-struct CancelAt : ProgressSink {
-    int left;
-    explicit CancelAt(int n) : left(n) {}
-    void Step() override { --left; }
-    bool CancelRequested() const override { return left <= 0; }
+// Counts the steps of a save, and asks to stop once `cancelAt` are done.
+struct StepCounter : ProgressSink {
+    std::int64_t steps = 0;
+    std::int64_t cancelAt;
+    int advances = 0; // calls from the compression
+    explicit StepCounter(std::int64_t at = -1) : cancelAt(at) {}
+    void Step() override { ++steps; }
+    void Advance(std::int64_t n) override {
+        steps += n;
+        ++advances;
+    }
+    bool CancelRequested() const override { return cancelAt >= 0 && steps >= cancelAt; }
 };
 
+TEST_F(LoadAndSave, TheProgressCoversWritingAndCompressing) {
+    const std::string list = MakeList("big.dk", SyntheticData(40000)); // 24 MB of data
+    LoadResult loaded = LoadList(container, list, nullptr);
+    ASSERT_TRUE(loaded.Document);
+    StepCounter counter;
+    ASSERT_EQ(SaveList(*loaded.Document, list, {&counter, nullptr}).Error, SaveError::None);
+    const std::int64_t total = SaveProgressTotal(*loaded.Document);
+    EXPECT_GE(counter.steps, total) << "the bar reaches its end";
+    EXPECT_LE(counter.steps, total + 1) << "one more step, for the root";
+    EXPECT_GE(counter.advances, 3) << "the bar moves while compressing";
+}
+
 TEST_F(LoadAndSave, ACancelledSaveLeavesTheListByteForByte) {
-    const std::string list = MakeList("photos.dk", test::Describe("F a\nF b\nF c\n").Data());
+    const std::string list = MakeList("photos.dk", SyntheticData(40000));
     const auto before = ReadBytes(list);
     LoadResult loaded = LoadList(container, list, nullptr);
-    CancelAt cancel(2);
-    EXPECT_EQ(SaveList(*loaded.Document, list, &cancel).Error, SaveError::Cancelled);
-    EXPECT_EQ(ReadBytes(list), before);
-    EXPECT_FALSE(test::FileExists(SaveDataPath(list)));
+    const std::int64_t total = SaveProgressTotal(*loaded.Document);
+    // While the records are written, early and late in the compression.
+    for (const std::int64_t at : {std::int64_t{2}, total / 5, total * 9 / 10}) {
+        StepCounter cancel(at);
+        EXPECT_EQ(SaveList(*loaded.Document, list, {&cancel, nullptr}).Error, SaveError::Cancelled)
+            << at;
+        EXPECT_EQ(ReadBytes(list), before) << at;
+        EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"}) << at;
+        EXPECT_TRUE(Names(tmp).empty()) << at;
+    }
 }
 
 // A deflate stream of `megabytes` MiB of zero bytes, a few hundred bytes per
@@ -255,7 +360,7 @@ TEST_F(LoadAndSave, GigabytesOfZerosAreRefusedWithoutExhaustingMemory) {
     LoadResult loaded = LoadList(container, list, nullptr);
     EXPECT_EQ(loaded.Error, LoadError::DataTruncated);
     EXPECT_FALSE(loaded.Document);
-    EXPECT_FALSE(test::FileExists(container.BaseDir() + "zeros"));
+    EXPECT_TRUE(Names(tmp).empty());
 }
 
 TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
@@ -268,19 +373,161 @@ TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(SaveList(*loaded.Document, list, nullptr).Error == SaveError::WriteFailed ? 0 : 1);
+        _exit(SaveList(*loaded.Document, list).Error == SaveError::WriteFailed ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadBytes(list), before);
-    EXPECT_FALSE(test::FileExists(SaveDataPath(list)));
+    EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"});
 
-    // The temporary file cannot be created: a folder is in its way in both places.
-    std::filesystem::create_directory(SaveDataPath(list));
-    std::filesystem::create_directory(tmp + "/~tmp~photos");
-    EXPECT_EQ(SaveList(*loaded.Document, list, nullptr).Error, SaveError::TempFileFailed);
+    // The temporary folder is missing: the failure names it.
+    test::ScopedEnv gone("TMP", (dir / "gone").c_str());
+    const SaveResult saved = SaveList(*loaded.Document, list);
+    EXPECT_EQ(saved.Error, SaveError::TempFileFailed);
+    EXPECT_NE(saved.Detail.find(dir / "gone"), std::string::npos) << saved.Detail;
     EXPECT_EQ(ReadBytes(list), before);
+}
+
+// Where a save goes and what the new file is: through a link to its target,
+// under any name the file system holds, with the old file's owner and mode.
+TEST_F(LoadAndSave, SavingReplacesTheFileTheListNames) {
+    const auto data = test::Describe("root \"C:\\\"\nF a\n").Data();
+    auto saved = data;
+    std::fill(saved.begin() + 256, saved.begin() + 512, 0); // the root's "C:\"
+    std::filesystem::create_directory(dir / "real");
+
+    // A symbolic link: the target is replaced and the link stays a link.
+    const std::string target = MakeList("real/photos.dk", data);
+    std::filesystem::create_symlink(target, dir / "link.dk");
+    // Names that are not UTF-8, and names as long as a name can be.
+    const std::string odd = MakeList("\xff\xfe list.dk", data);
+    const std::string longest = MakeList(std::string(252, 'n') + ".dk", data);
+    for (const std::string& path : {dir / "link.dk", odd, longest}) {
+        LoadResult loaded = LoadList(container, path, nullptr);
+        ASSERT_TRUE(loaded.Document) << path;
+        const SaveResult result = SaveList(*loaded.Document, path, {nullptr, &loaded.Stamp});
+        EXPECT_EQ(result.Error, SaveError::None) << path << ": " << result.Detail;
+        EXPECT_EQ(ListData(path), saved) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dk"));
+    EXPECT_EQ(ListData(target), saved);
+    EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"photos.dk"});
+    zip_t* archive = zip_open(odd.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_TRUE(archive);
+    EXPECT_STREQ(zip_get_name(archive, 0, ZIP_FL_ENC_RAW), "\xff\xfe list") << "stored as it is";
+    zip_discard(archive);
+}
+
+TEST_F(LoadAndSave, TheNewListKeepsTheOldOnesOwnerAndMode) {
+    const std::string list = MakeList("photos.dk", test::Describe("F a\n").Data());
+    ::chmod(list.c_str(), 0640);
+    if (::geteuid() == 0) { // another user's list
+        ASSERT_EQ(::chown(list.c_str(), 4321, 4321), 0);
+    }
+    struct stat before {};
+    ::stat(list.c_str(), &before);
+    LoadResult loaded = LoadList(container, list, nullptr);
+    ASSERT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
+    struct stat after {};
+    ::stat(list.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+
+    // A list nobody may write stays as it is, for root as for anybody.
+    ::chmod(list.c_str(), 0444);
+    const auto bytes = ReadBytes(list);
+    const SaveResult refused = SaveList(*loaded.Document, list);
+    EXPECT_EQ(refused.Error, SaveError::PackFailed);
+    EXPECT_NE(refused.Detail.find("read-only"), std::string::npos) << refused.Detail;
+    EXPECT_EQ(ReadBytes(list), bytes);
+}
+
+// Another window or program saved the list after it was opened here.
+TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
+    const auto first = test::Describe("root Disk\nF a\n").Data();
+    const auto other = test::Describe("root Disk\nF other\n").Data();
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    };
+    const Case cases[] = {
+        {"replaced by another file", [&](const std::string& list) {
+             std::string error;
+             ASSERT_TRUE(mkdk::WriteListFile(other, list, &error)) << error;
+         }},
+        {"rewritten in place", [&](const std::string& list) {
+             std::vector<std::uint8_t> bytes = ReadBytes(list);
+             bytes.push_back(0);
+             test::WriteBytes(list, bytes);
+         }},
+        {"deleted", [](const std::string& list) { std::filesystem::remove(list); }},
+    };
+    for (const Case& c : cases) {
+        const std::string list = MakeList("photos.dk", first);
+        LoadResult loaded = LoadList(container, list, nullptr);
+        ASSERT_TRUE(loaded.Document);
+        c.change(list);
+        const bool existed = std::filesystem::exists(list);
+        const auto now = existed ? ReadBytes(list) : std::vector<std::uint8_t>{};
+        StepCounter progress;
+        const SaveResult refused = SaveList(*loaded.Document, list, {&progress, &loaded.Stamp});
+        EXPECT_EQ(refused.Error, SaveError::ListChanged) << c.what;
+        EXPECT_EQ(std::filesystem::exists(list), existed) << c.what;
+        if (existed) {
+            EXPECT_EQ(ReadBytes(list), now) << c.what;
+        }
+        EXPECT_TRUE(Names(tmp).empty()) << c.what;
+        // The user said to overwrite.
+        EXPECT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None) << c.what;
+        EXPECT_EQ(ListData(list), first) << c.what;
+    }
+}
+
+// A save killed at any moment leaves the list whole (old or new) and nothing
+// beside it; its temporary folder goes at the next start.
+TEST_F(LoadAndSave, AKilledSaveLeavesNothingBesideTheList) {
+    const std::string list = MakeList("photos.dk", SyntheticData(40000));
+    LoadResult loaded = LoadList(container, list, nullptr);
+    ASSERT_TRUE(loaded.Document);
+    for (const int delay : {0, 20, 60, 150, 400, 1000}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SaveList(*loaded.Document, list);
+            _exit(0);
+        }
+        ::usleep(static_cast<useconds_t>(delay) * 1000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"}) << delay;
+        ListContainer again;
+        EXPECT_EQ(LoadList(again, list, nullptr).Error, LoadError::None) << delay;
+        RemoveStaleTemporaryFolders();
+        EXPECT_TRUE(Names(tmp).empty()) << delay;
+    }
+}
+
+TEST_F(LoadAndSave, OnlyTheFoldersOfProcessesThatAreGoneAreRemoved) {
+    const long me = static_cast<long>(::getpid());
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        _exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = tmp + "/" + TemporaryFolderPrefix(gone, 12345) + "aaaaaa";
+    const std::string reused = tmp + "/" + TemporaryFolderPrefix(me, 1) + "bbbbbb";
+    const std::string alive = tmp + "/" + TemporaryFolderPrefix(me, ProcessStartTime(me)) + "cccccc";
+    const std::string other = tmp + "/dorvik-notes";
+    for (const std::string& folder : {dead, reused, alive, other}) {
+        std::filesystem::create_directory(folder);
+        test::WriteBytes(folder + "/list-data", {1, 2, 3});
+    }
+    test::WriteBytes(tmp + "/" + TemporaryFolderPrefix(gone, 1) + "file", {1});
+    RemoveStaleTemporaryFolders();
+    std::vector<std::string> kept = {FileNameOf(alive), "dorvik-notes",
+                                     TemporaryFolderPrefix(gone, 1) + "file"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Names(tmp), kept);
 }
 
 } // namespace

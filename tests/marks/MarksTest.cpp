@@ -219,7 +219,7 @@ TEST(MarkCommands, AfterASaveTheRootsCounterStays) {
     ListContainer container;
     LoadResult loaded = LoadList(container, list, nullptr);
     ASSERT_EQ(loaded.Error, LoadError::None);
-    ASSERT_EQ(SaveList(*loaded.Document, list, nullptr).Error, SaveError::None);
+    ASSERT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
 
     ListNode& root = *loaded.Document->Root();
     ASSERT_TRUE(root.Record->Name().empty());

@@ -3,6 +3,7 @@
 #include "list/DataOutput.h"
 #include "list/ExtendedSize.h"
 #include "list/ListContainer.h"
+#include "list/TemporaryFolder.h"
 #include "list/ListPaths.h"
 #include "list/ReadNode.h"
 
@@ -65,24 +66,23 @@ bool ListBuilder::WriteListFile(const std::string& path, std::string* error) con
 
 bool WriteListFile(const std::vector<std::uint8_t>& data, const std::string& path,
                    std::string* error) {
-    std::string dataPath = TempFolder() + "mkdk-XXXXXX";
-    const int fd = ::mkstemp(dataPath.data());
+    TemporaryFolder folder;
+    std::string dataPath, detail;
+    const int fd = folder.CreateFile("data", dataPath, &detail);
     if (fd < 0) {
         if (error)
-            *error = std::strerror(errno);
+            *error = detail;
         return false;
     }
-    ::close(fd);
     FileOutput out;
-    bool ok = out.Create(dataPath) && out.Write(data.data(), data.size()) && out.Finish();
-    std::string detail = ok ? "" : "cannot write " + dataPath;
+    bool ok = out.Adopt(fd) && out.Write(data.data(), data.size()) && out.Finish();
+    detail = ok ? "" : "cannot write " + dataPath;
     if (ok) {
         const ContainerError packed = PackList(dataPath, path, &detail);
         ok = packed == ContainerError::None;
         if (!ok)
             detail = std::string(ContainerErrorText(packed)) + (detail.empty() ? "" : ": " + detail);
     }
-    ::unlink(dataPath.c_str());
     if (!ok && error)
         *error = detail;
     return ok;

@@ -3,8 +3,10 @@
 #include "DirectoryScan.h"
 #include "Synthetic.h"
 #include "list/ListContainer.h"
+#include "list/TemporaryFolder.h"
 #include "list/ListPaths.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,6 +33,7 @@ int Fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string encoding = dk::DefaultEncoding;
     std::string mode, source, out;
     bool dataOnly = false;
@@ -72,20 +75,26 @@ int main(int argc, char** argv) {
     if (mode == "--synthetic") {
         shape.records = std::stoull(source);
         // Synthetic lists can be huge: stream them instead of building them.
-        const std::string dataPath = dataOnly ? out : dk::TempFolder() + "mkdk-synthetic-" +
-                                                          std::to_string(::getpid());
+        dk::TemporaryFolder folder;
+        std::string dataPath = out;
         dk::FileOutput file;
-        if (!file.Create(dataPath))
-            return Fail("cannot create " + dataPath);
+        if (dataOnly) {
+            if (!file.Create(dataPath))
+                return Fail("cannot create " + dataPath);
+        } else {
+            const int fd = folder.CreateFile("synthetic-data", dataPath, &error);
+            if (fd < 0 || !file.Adopt(fd))
+                return Fail("cannot create the data file: " + error);
+        }
         const bool written = dk::mkdk::WriteSynthetic(shape, *codec, file, &error);
         if (!file.Finish() || !written) {
-            std::remove(dataPath.c_str());
+            if (dataOnly)
+                std::remove(dataPath.c_str());
             return Fail(error.empty() ? "cannot write " + dataPath : error);
         }
         if (dataOnly)
             return 0;
         const dk::ContainerError packed = dk::PackList(dataPath, out, &error);
-        std::remove(dataPath.c_str());
         if (packed != dk::ContainerError::None)
             return Fail(std::string(dk::ContainerErrorText(packed)) + " " + error);
         return 0;
