@@ -241,14 +241,16 @@ std::uint64_t MaxExpansion(std::int32_t method) {
 UnpackResult ListContainer::UnpackList(const std::string& listPath) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
-    const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO or a device given as a list must not hang us.
+    const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Refuse(ContainerError::ArchiveUnreadable, std::strerror(errno));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : EINVAL;
         ::close(fd);
-        return Refuse(ContainerError::ArchiveUnreadable, std::strerror(error));
+        return Refuse(ContainerError::ArchiveUnreadable,
+                      error == EINVAL ? "not a regular file" : std::strerror(error));
     }
     int code = 0;
     Archive archive(zip_fdopen(fd, 0, &code));

@@ -237,6 +237,7 @@ TEST_F(Container, UnusableFilesAreRefusedAndLeaveNoDataFile) {
         {"missing file", [] {}, ContainerError::ArchiveUnreadable},
         {"a folder", [&] { std::filesystem::create_directory(list); },
          ContainerError::ArchiveUnreadable},
+        {"a FIFO", [&] { ::mkfifo(list.c_str(), 0600); }, ContainerError::ArchiveUnreadable},
         {"not a ZIP archive", [&] { test::WriteBytes(list, SomeData(3000)); },
          ContainerError::ArchiveUnreadable},
         {"empty archive",
