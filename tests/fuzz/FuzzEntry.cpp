@@ -1,0 +1,345 @@
+#include "FuzzEntry.h"
+
+#include "browse/FolderTree.h"
+#include "browse/ListFolder.h"
+#include "browse/ShownList.h"
+#include "list/ExtendedSize.h"
+#include "list/ListLoader.h"
+#include "list/ListPaths.h"
+#include "list/ListSaver.h"
+#include "list/TextCodec.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace dk::fuzz {
+namespace {
+
+// Every file an input makes lives in one folder made for this process. It is
+// emptied after each input and removed at exit.
+class Workspace {
+public:
+    Workspace() {
+        std::string folder = TempFolder() + "dk-fuzz-XXXXXX";
+        if (!::mkdtemp(folder.data())) {
+            std::perror("dk fuzz: cannot make a private folder");
+            std::abort();
+        }
+        folder_ = folder + PathSeparator;
+        // The container and the saver turn to the temporary folder when the
+        // list's own folder will not do; pointing it here keeps every write of
+        // a hostile input inside this folder.
+        ::setenv("TMP", folder_.c_str(), 1);
+    }
+    ~Workspace() {
+        Clear();
+        ::rmdir(folder_.c_str());
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    std::string Path(const char* name) const { return folder_ + name; }
+
+    // Whatever an input left: a data file the loader keeps when it is empty,
+    // the saved list. Nobody else writes in this folder.
+    void Clear() const {
+        std::error_code error;
+        std::vector<std::filesystem::path> leftovers;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
+            leftovers.push_back(entry.path());
+        for (const auto& path : leftovers)
+            std::filesystem::remove_all(path, error);
+    }
+
+private:
+    std::string folder_;
+};
+
+Workspace& Space() {
+    static Workspace space;
+    return space;
+}
+
+// The only calls into loading and saving. A fresh container for each open: its
+// extraction folder would otherwise stick from one input to the next.
+LoadResult Open(const std::string& listPath, FolderSink* sink) {
+    ListContainer container;
+    return LoadList(container, listPath, sink);
+}
+
+SaveResult Save(ListDocument& document, const std::string& listPath) {
+    return SaveList(document, listPath, nullptr);
+}
+
+// Listing a folder by its path costs the path's length and a search among
+// siblings at each step, so listing every folder of a deep chain or a wide
+// folder is quadratic. These caps keep one input to a fraction of a second
+// while every folder of a list of ordinary shape is still listed.
+constexpr std::size_t MaxListings = 1000;
+constexpr std::size_t MaxListedPathBytes = std::size_t{1} << 20;
+
+class ListingBudget {
+public:
+    bool Allows(std::size_t pathBytes) {
+        if (listings_ == MaxListings || pathBytes > MaxListedPathBytes - pathBytes_)
+            return false;
+        ++listings_;
+        pathBytes_ += pathBytes;
+        return true;
+    }
+
+private:
+    std::size_t listings_ = 0;
+    std::size_t pathBytes_ = 0;
+};
+
+// Decodes every field the window shows, so text and size conversions run over
+// hostile bytes too; the results themselves do not matter here.
+void ReadShownFields(const ListRecord& record, const TextCodec& codec) {
+    for (const std::string_view text :
+         {record.Name(), record.Comment(), record.Created(), record.Modified()})
+        codec.Decode(text);
+    ExtendedToCount(record.SizeBytes());
+    ExtendedToDouble(record.SizeBytes());
+    ExtendedIsZero(record.SizeBytes());
+}
+
+// The shape every loaded tree must have: one root, parent links that match the
+// child lists, exactly the children each record declares, every node reached.
+std::string CheckTree(const ListDocument& document) {
+    static const std::unique_ptr<TextCodec> codec = TextCodec::Create(DefaultEncoding);
+    const ListNode* root = document.Root();
+    if (!root || root->Parent)
+        return "a loaded list has no root, or its root has a parent";
+    std::size_t reached = 0;
+    std::vector<const ListNode*> pending{root};
+    while (!pending.empty()) {
+        const ListNode* node = pending.back();
+        pending.pop_back();
+        ++reached;
+        if (node->Children.size() != node->Record->DeclaredChildren())
+            return "node " + std::to_string(document.IndexOf(*node)) + " has " +
+                   std::to_string(node->Children.size()) + " children, its record declares " +
+                   std::to_string(node->Record->DeclaredChildren());
+        for (const ListNode* child : node->Children) {
+            if (child->Parent != node)
+                return "a child of node " + std::to_string(document.IndexOf(*node)) +
+                       " names another parent";
+            pending.push_back(child);
+        }
+        if (codec)
+            ReadShownFields(*node->Record, *codec);
+    }
+    if (reached != document.NodeCount() || CountNodesBelow(*root) + 1 != reached)
+        return "the tree reaches " + std::to_string(reached) + " nodes, CountNodesBelow " +
+               std::to_string(CountNodesBelow(*root) + 1) + ", the list holds " +
+               std::to_string(document.NodeCount());
+    return {};
+}
+
+// Lists the root as dklist does after opening, then every folder below it by
+// its path of names, the way a click in the folder tree finds it. Listing puts
+// folders first for good, so the save that follows writes the new order.
+void ListEveryFolder(ListNode& root) {
+    const std::string rootName(root.Record->Name());
+    ShownList shown;
+    ListFolder(shown, rootName + "*", root, RootLocalPath(rootName));
+
+    struct Step {
+        ListNode* node;
+        std::size_t parentPathBytes;
+    };
+    std::string path = rootName + "*";
+    std::vector<Step> pending;
+    for (ListNode* child : root.Children)
+        if (child->Record->IsFolder())
+            pending.push_back({child, path.size()});
+    ListingBudget budget;
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        // Depth first: the parent's path is still the start of `path`.
+        path.resize(step.parentPathBytes);
+        path.append(step.node->Record->Name()).push_back('*');
+        if (!budget.Allows(path.size()))
+            break;
+        ListFolder(shown, path, root, {});
+        for (ListNode* child : step.node->Children)
+            if (child->Record->IsFolder())
+                pending.push_back({child, path.size()});
+    }
+}
+
+// The saved list must hold the first tree exactly as it stood in memory: the
+// same header, and the same records in pre-order of the current child order.
+std::string CompareSaved(const ListDocument& first, const ListDocument& second) {
+    if (first.NodeCount() != second.NodeCount())
+        return "the list had " + std::to_string(first.NodeCount()) +
+               " nodes, saved and opened again " + std::to_string(second.NodeCount());
+    if (first.HeaderText() != second.HeaderText())
+        return "the header text changed in the save";
+    std::size_t index = 0;
+    std::vector<const ListNode*> pending{first.Root()};
+    while (!pending.empty()) {
+        const ListNode* node = pending.back();
+        pending.pop_back();
+        if (node->Record->Raw != second.Node(index).Record->Raw)
+            return "record " + std::to_string(index) + " of the saved list differs from memory";
+        ++index;
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            pending.push_back(*child);
+    }
+    return {};
+}
+
+// The folder tree the window fills while reading: the root, and every folder
+// whose parent is in the tree, each linked to its record; then every folder
+// listed through its tree path as a click on it would.
+std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
+    std::size_t folders = 0;
+    std::vector<bool> inTree(document.NodeCount(), false);
+    for (std::size_t i = 0; i < document.NodeCount(); ++i) {
+        const ListNode& node = document.Node(i);
+        inTree[i] =
+            !node.Parent || (node.Record->IsFolder() && inTree[document.IndexOf(*node.Parent)]);
+        folders += inTree[i] ? 1 : 0;
+    }
+    if (tree.Size() != folders)
+        return "the folder tree has " + std::to_string(tree.Size()) + " nodes for " +
+               std::to_string(folders) + " folders";
+
+    FolderTreeNode* treeRoot = tree.Root();
+    if (!treeRoot || treeRoot->Entry != document.Root())
+        return "the folder tree's root is not the list's root";
+    ListNode& root = *document.Root();
+    ShownList shown;
+    ListingBudget budget;
+    std::vector<FolderTreeNode*> pending{treeRoot};
+    while (!pending.empty()) {
+        FolderTreeNode* node = pending.back();
+        pending.pop_back();
+        if (node->Parent &&
+            (!node->Entry->Record->IsFolder() || node->Entry->Parent != node->Parent->Entry))
+            return "folder tree node for record " + std::to_string(document.IndexOf(*node->Entry)) +
+                   " sits under the wrong folder";
+        const std::string path = FolderPath(tree, *node);
+        if (budget.Allows(path.size()))
+            ListFolder(shown, path, root, LocalPath(tree, *node));
+        for (FolderTreeNode* child : node->Children)
+            pending.push_back(child);
+    }
+    return {};
+}
+
+FuzzOutcome RunList(const std::string& listPath) {
+    FuzzOutcome outcome;
+    LoadResult first = Open(listPath, nullptr);
+    if (first.Error != LoadError::None)
+        return outcome; // refusing a damaged list is the right answer
+    outcome.Loaded = true;
+    ListDocument& document = *first.Document;
+    outcome.Finding = CheckTree(document);
+    if (!outcome.Finding.empty())
+        return outcome;
+    ListEveryFolder(*document.Root());
+
+    const std::string savedPath = Space().Path("saved.dk");
+    const SaveResult saved = Save(document, savedPath);
+    if (saved.Error != SaveError::None) {
+        outcome.Finding = "saving a loaded list failed: " + saved.Detail;
+        return outcome;
+    }
+    FolderTree tree;
+    LoadResult second = Open(savedPath, &tree);
+    if (second.Error != LoadError::None) {
+        outcome.Finding = "the saved list does not open: " + second.Detail;
+        return outcome;
+    }
+    tree.Attach(*second.Document, FileNameOf(savedPath));
+    outcome.Finding = CompareSaved(document, *second.Document);
+    if (outcome.Finding.empty())
+        outcome.Finding = CheckTree(*second.Document);
+    if (outcome.Finding.empty())
+        outcome.Finding = CheckFolderTree(tree, *second.Document);
+    return outcome;
+}
+
+bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && done == size;
+}
+
+// A list file with `data` as its single deflated entry, written by libzip, so
+// the sizes and the CRC are right whatever the data is.
+bool WriteWrapped(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    if (!archive)
+        return false;
+    zip_source_t* source = zip_source_buffer(archive, size ? data : nullptr, size, 0);
+    const zip_int64_t index = source ? zip_file_add(archive, "data", source, 0) : -1;
+    if (index < 0) {
+        if (source)
+            zip_source_free(source);
+        zip_discard(archive);
+        return false;
+    }
+    // The fastest level: the point is a valid deflate stream, not a small one.
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) !=
+            0 ||
+        zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+FuzzOutcome Finish(FuzzOutcome outcome) {
+    Space().Clear();
+    return outcome;
+}
+
+} // namespace
+
+FuzzOutcome FuzzListFile(const std::uint8_t* data, std::size_t size) {
+    const std::string listPath = Space().Path("input.dk");
+    if (!WriteFile(listPath, data, size))
+        return Finish(
+            {false, "cannot write the input to " + listPath + ": " + std::strerror(errno)});
+    return Finish(RunList(listPath));
+}
+
+FuzzOutcome FuzzListData(const std::uint8_t* data, std::size_t size) {
+    const std::string listPath = Space().Path("input.dk");
+    if (!WriteWrapped(listPath, data, size))
+        return Finish({false, "cannot pack the input into " + listPath});
+    return Finish(RunList(listPath));
+}
+
+void AbortOnFinding(const FuzzOutcome& outcome) {
+    if (outcome.Finding.empty())
+        return;
+    std::fprintf(stderr, "dk fuzz finding: %s\n", outcome.Finding.c_str());
+    std::abort();
+}
+
+} // namespace dk::fuzz
