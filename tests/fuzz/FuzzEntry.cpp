@@ -34,9 +34,9 @@ public:
             std::abort();
         }
         folder_ = folder + PathSeparator;
-        // The container and the saver turn to the temporary folder when the
-        // list's own folder will not do; pointing it here keeps every write of
-        // a hostile input inside this folder.
+        // The container and the saver make their private folders under the
+        // temporary folder; pointing it here keeps every write of a hostile
+        // input inside this folder.
         ::setenv("TMP", folder_.c_str(), 1);
     }
     ~Workspace() {
@@ -48,8 +48,8 @@ public:
 
     std::string Path(const char* name) const { return folder_ + name; }
 
-    // Whatever an input left: a data file the loader keeps when it is empty,
-    // the saved list. Nobody else writes in this folder.
+    // Whatever an input left: the saved list. Nobody else writes in this
+    // folder.
     void Clear() const {
         std::error_code error;
         std::vector<std::filesystem::path> leftovers;
@@ -68,15 +68,14 @@ Workspace& Space() {
     return space;
 }
 
-// The only calls into loading and saving. A fresh container for each open: its
-// extraction folder would otherwise stick from one input to the next.
+// The only calls into loading and saving, as dklist makes them.
 LoadResult Open(const std::string& listPath, FolderSink* sink) {
     ListContainer container;
     return LoadList(container, listPath, sink);
 }
 
 SaveResult Save(ListDocument& document, const std::string& listPath) {
-    return SaveList(document, listPath, nullptr);
+    return SaveList(document, listPath);
 }
 
 // Listing a folder by its path costs the path's length and a search among
