@@ -115,13 +115,7 @@ std::uint32_t Read32(const std::string& path, Field field) {
     return U32(b, FindHeaders(b).central + offsets[static_cast<int>(field)]);
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::Names;
 
 class Container : public ::testing::Test {
 protected:

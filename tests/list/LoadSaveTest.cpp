@@ -37,13 +37,7 @@ std::vector<std::uint8_t> ListData(const std::string& path) {
     return data;
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::Names;
 
 std::vector<std::uint8_t> SyntheticData(std::uint64_t records) {
     mkdk::SyntheticShape shape;
