@@ -5,6 +5,8 @@
 #include "app/AboutUnit.h"
 #include "list/ListLoader.h"
 #include "marks/RowColours.h"
+#include "output/PrintCommand.h"
+#include "output/Progressunit.h"
 #include "output/TextExport.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +30,22 @@ std::unique_ptr<ListDocument> Reload(const std::string& path) {
     LoadResult loaded = LoadList(container, path, nullptr);
     EXPECT_EQ(loaded.Error, LoadError::None);
     return std::move(loaded.Document);
+}
+
+// Runs `act` once, from inside the event processing of the first progress
+// window the form shows, as a user's gesture would arrive there.
+void WhileProgressShows(QWidget* form, std::function<void(TProgressForm*)> act) {
+    auto* timer = new QTimer(form);
+    QObject::connect(timer, &QTimer::timeout, form, [form, timer, act] {
+        for (TProgressForm* progress : form->findChildren<TProgressForm*>())
+            if (progress->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(progress);
+                return;
+            }
+    });
+    timer->start(0);
 }
 
 void SearchFor(const QString& mask) {
@@ -241,6 +260,23 @@ D Sub
     EXPECT_LT(first, second);
     EXPECT_LT(second, third) << "in the listing's order: F1 F2 D1 shows as D1 F2 F1";
     EXPECT_EQ(text.find("\f\f"), std::string::npos) << "no empty page";
+}
+
+TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
+    const std::string pdf = dir / "print.pdf";
+    test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
+    Start({MakeList("photos.dk")});
+    WhileProgressShows(form.get(), [](TProgressForm* progress) { progress->close(); });
+    QTest::mouseClick(form->spbtPrint, Qt::LeftButton);
+    EXPECT_FALSE(test::FileExists(pdf)) << "a cancelled print prints nothing";
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+
+    RunPrintCommand(*form, 64);
+    EXPECT_FALSE(test::FileExists(pdf));
+    EXPECT_EQ(prompts.MessageTexts(),
+              QStringList{"Ошибка - строки для печати не помещаются в памяти"});
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
 }
 
 TEST_F(Commands, PrintAndExportDoNothingOnResults) {
