@@ -15,6 +15,7 @@
 #include "marks/Marks.h"
 #include "output/Opensaveunit.h"
 #include "output/PrintCommand.h"
+#include "output/Progressunit.h"
 #include "output/TextExportCommand.h"
 #include "search/Maskunit.h"
 #include "search/SearchCommand.h"
@@ -131,6 +132,10 @@ TInfoFileForm::~TInfoFileForm() {
 }
 
 void TInfoFileForm::Guarded(const std::function<void()>& command) {
+    // A long operation still holds the list; nothing else may start meanwhile,
+    // whichever way it is asked for.
+    if (LongOperationRunning())
+        return;
     // Commands report the failures they expect themselves; anything else
     // (memory running out, say) ends the command with a word to the user
     // instead of escaping into the event loop.
@@ -371,9 +376,11 @@ void TInfoFileForm::ShowBusyWindow() {
         text = caption::BusySaving;
     else if (OperationSender == spbtSearch)
         text = caption::BusySearching;
+    // The busy window lets events run as it appears; by then nothing else
+    // may start.
+    EnableCommands(false);
     busyWindow_ = new TOpenSaveForm(Texts, this);
     busyWindow_->ShowBusy(text);
-    EnableCommands(false);
 }
 
 void TInfoFileForm::CloseBusyWindow() {
@@ -381,6 +388,17 @@ void TInfoFileForm::CloseBusyWindow() {
         busyWindow_->close();
     busyWindow_ = nullptr;
     EnableCommands(true);
+}
+
+bool TInfoFileForm::LongOperationRunning() const {
+    if (busy_ || busyWindow_)
+        return true;
+    // A command may give the controls back while its progress window is
+    // still up (the save does while it packs); the window still counts.
+    for (const TProgressForm* progress : findChildren<TProgressForm*>(Qt::FindDirectChildrenOnly))
+        if (progress->isVisible())
+            return true;
+    return false;
 }
 
 void TInfoFileForm::EnableCommands(bool enabled) {
@@ -411,6 +429,8 @@ void TInfoFileForm::DiscardList() {
 }
 
 void TInfoFileForm::spbtOpenClick(QObject* sender) {
+    if (LongOperationRunning())
+        return;
     std::string fileName;
     if (OpenPending) {
         OpenPending = false;
@@ -462,7 +482,7 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
 }
 
 void TInfoFileForm::closeEvent(QCloseEvent* event) {
-    if (busy_) { // a long operation is still running
+    if (LongOperationRunning()) {
         event->ignore();
         return;
     }
@@ -484,12 +504,22 @@ void TInfoFileForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool TInfoFileForm::AcceptsDrops() const {
+    // A long operation, or a dialog such as the comment dialog, may still hold
+    // nodes of the list the drop would replace.
+    return !LongOperationRunning() && !QApplication::activeModalWidget();
+}
+
 void TInfoFileForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() && AcceptsDrops())
         event->acceptProposedAction();
 }
 
 void TInfoFileForm::dropEvent(QDropEvent* event) {
+    if (!AcceptsDrops()) {
+        event->ignore();
+        return;
+    }
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString path = url.toLocalFile();
         const QString name = QFileInfo(path).fileName();
@@ -531,6 +561,8 @@ bool TInfoFileForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TInfoFileForm::RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&)) {
+    if (LongOperationRunning())
+        return;
     // The rows take their new colours when they are next painted.
     command(State, SelectedRows());
 }
@@ -555,20 +587,25 @@ void TInfoFileForm::lvInfoContextPopup(const QPoint& at) {
 }
 
 // The commands live in their subsystems; the window hands itself over.
+// None of them starts while a long operation holds the list.
 void TInfoFileForm::spbtSearchClick() {
-    RunSearchCommand(*this);
+    if (!LongOperationRunning())
+        RunSearchCommand(*this);
 }
 void TInfoFileForm::spbtCommentClick() {
-    RunCommentCommand(*this);
+    if (!LongOperationRunning())
+        RunCommentCommand(*this);
 }
 bool TInfoFileForm::spbtSaveClick(QObject* sender) {
-    return RunSaveCommand(*this, sender);
+    return !LongOperationRunning() && RunSaveCommand(*this, sender);
 }
 void TInfoFileForm::mmPrintClick() {
-    RunPrintCommand(*this);
+    if (!LongOperationRunning())
+        RunPrintCommand(*this);
 }
 void TInfoFileForm::mmSaveTextClick() {
-    RunTextExportCommand(*this);
+    if (!LongOperationRunning())
+        RunTextExportCommand(*this);
 }
 
 void TInfoFileForm::spbtAboutClick() {

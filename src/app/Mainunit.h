@@ -121,6 +121,10 @@ public:
     void CloseBusyWindow();
     // While a long operation runs, nothing but its own window takes input.
     void EnableCommands(bool enabled);
+    // True while a long operation holds the list: its commands are disabled,
+    // or a busy or progress window is shown. Then nothing opens, closes or
+    // changes the list, whichever way it is asked for.
+    bool LongOperationRunning() const;
     std::vector<std::size_t> SelectedRows() const;
 
 protected:
@@ -140,6 +144,7 @@ private:
     void CreateActions();
     void CheckListArgument();
     void OpenPendingList();
+    bool AcceptsDrops() const;
     void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
     void lvInfoContextPopup(const QPoint& at);
     void DiscardList();

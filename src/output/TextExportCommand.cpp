@@ -25,11 +25,14 @@ void RunTextExportCommand(TInfoFileForm& form) {
     }
     if (form.State.Shown.SearchMode)
         return;
-    const QString proposed =
-        QFileInfo(QString::fromStdString(form.State.ListPath))
-            .dir()
-            .filePath(QString::fromStdString(
-                DefaultExportName(std::string(form.State.Tree.Caption(*form.State.Tree.Root())))));
+    // The dialogs and the progress window let events run; what the export
+    // reads is taken before they do.
+    const ListNode& root = *form.State.Root();
+    const std::string listPath = form.State.ListPath;
+    const std::string listName(form.State.Tree.Caption(*form.State.Tree.Root()));
+    const QString proposed = QFileInfo(QString::fromStdString(listPath))
+                                 .dir()
+                                 .filePath(QString::fromStdString(DefaultExportName(listName)));
     const QString chosen =
         form.Prompts().SaveFileName(&form, form.sdSaveText.Title, "*.TXT|*.txt", proposed);
     if (chosen.isEmpty())
@@ -49,9 +52,9 @@ void RunTextExportCommand(TInfoFileForm& form) {
         ProgressRun run;
         ProgressDisplay progress(form.Texts, &form, run);
         progress.Show(
-            ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(*form.State.Root())),
+            ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(root)),
             QString::fromStdString(Text(form.Texts.MessageTexts, message::ExportProgress)));
-        result = WriteTextExport(*form.State.Root(), file, LastExportFolder(), &run);
+        result = WriteTextExport(root, file, LastExportFolder(), &run);
         progress.Finish();
     }
     const std::string failure = ExportMessage(form.Texts, result, path);

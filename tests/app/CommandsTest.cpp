@@ -1,6 +1,7 @@
 // The toolbar and context-menu commands as the user reaches them in the
 // window: search, marks and their colours, comments, saving and the close
-// prompt, export, printing and the About window.
+// prompt, export, printing and the About window, and what the window refuses
+// while a long command runs.
 #include "WindowFixture.h"
 #include "app/AboutUnit.h"
 #include "list/ListLoader.h"
@@ -277,6 +278,60 @@ TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
     EXPECT_EQ(prompts.MessageTexts(),
               QStringList{"Ошибка - строки для печати не помещаются в памяти"});
     EXPECT_TRUE(form->centralWidget()->isEnabled());
+}
+
+TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportOrAPrintRuns) {
+    const std::string list = MakeList("photos.dk");
+    const std::string other = MakeList("other.dk", "F only.txt\n");
+    const std::string pdf = dir / "print.pdf";
+    test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
+    struct Case {
+        const char* name;
+        QToolButton* TInfoFileForm::*button;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"export", &TInfoFileForm::spbtSaveText, dir / "out.txt"},
+        {"print", &TInfoFileForm::spbtPrint, pdf},
+    };
+    for (const Case& c : cases) {
+        Start({list});
+        LastExportFolder().clear();
+        ClickRow(2);
+        const ListNode* root = form->State.Root();
+        prompts.files = {QString::fromStdString(dir / "out.txt")};
+        bool reached = false, dropTaken = true, closed = true, openAsked = true;
+        WhileProgressShows(form.get(), [&](TProgressForm*) {
+            reached = true;
+            dropTaken = Drop({other});
+            closed = form->close();
+            form->N1Click();
+            prompts.files = {QString::fromStdString(other)};
+            form->spbtOpenClick(form->spbtOpen);
+            openAsked = prompts.files.empty();
+        });
+        QTest::mouseClick(form.get()->*c.button, Qt::LeftButton);
+        ASSERT_TRUE(reached) << c.name;
+        EXPECT_FALSE(dropTaken) << c.name;
+        EXPECT_FALSE(closed) << c.name;
+        EXPECT_FALSE(openAsked) << c.name;
+        EXPECT_TRUE(form->isVisible()) << c.name;
+        EXPECT_EQ(form->State.Root(), root) << c.name;
+        EXPECT_EQ(form->State.ListPath, list) << c.name;
+        EXPECT_FALSE(form->State.ListChanged) << c.name << ": nothing was marked";
+        EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << c.name;
+        EXPECT_TRUE(prompts.messages.empty()) << c.name;
+        EXPECT_TRUE(form->centralWidget()->isEnabled()) << c.name;
+    }
+    EXPECT_EQ(test::ReadText(dir / "out.txt"),
+              "\r\nA\\a.txt\r\n\r\nA\\B\\C\\c.txt\r\n\r\nA\\B\\b.txt\r\n\r\nZ\\z.txt\r\n"
+              "\r\ntop.txt\r\n")
+        << "the export completed";
+    EXPECT_GT(test::ReadBytes(pdf).size(), 0u) << "the print completed";
+
+    // The work done, a drop opens again.
+    EXPECT_TRUE(Drop({other}));
+    EXPECT_EQ(SelectedTreeCaption(), "other.dk");
 }
 
 TEST_F(Commands, PrintAndExportDoNothingOnResults) {

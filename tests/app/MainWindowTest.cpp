@@ -215,21 +215,9 @@ TEST_F(MainWindow, ADropOpensTheFirstFileEndingInDk) {
     const std::string list = MakeList("dropped.dk");
     const std::string upper = MakeList("UPPER.DK");
     Start();
-    auto drop = [&](const std::vector<std::string>& files) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const std::string& file : files)
-            urls << QUrl::fromLocalFile(QString::fromStdString(file));
-        data.setUrls(urls);
-        // Qt hands a drop to the widget that accepted the drag's entry.
-        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(form.get(), &enter);
-        QDropEvent event(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(form.get(), &event);
-    };
-    drop({dir / "a.txt", upper, dir / "b.zip"});
+    Drop({dir / "a.txt", upper, dir / "b.zip"});
     EXPECT_EQ(form->TreeModel().rowCount(), 0) << ".DK is not .dk";
-    drop({dir / "a.txt", list, upper});
+    Drop({dir / "a.txt", list, upper});
     EXPECT_EQ(SelectedTreeCaption(), "dropped.dk");
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
