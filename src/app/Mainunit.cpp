@@ -428,6 +428,21 @@ void TInfoFileForm::DiscardList() {
     State.Tree.Clear();
 }
 
+bool TInfoFileForm::MayReleaseList() {
+    if (!State.Root() || !State.ListChanged)
+        return true;
+    const auto answer = prompts_->Question(
+        this, QString::fromStdString(Text(Texts.MessageTexts, message::SaveChanges)),
+        QString::fromStdString(Text(Texts.MessageTexts, message::Request)),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    // A save that did not complete keeps the list, and the changes.
+    if (answer == QMessageBox::Yes)
+        return spbtSaveClick(nullptr);
+    return false;
+}
+
 void TInfoFileForm::spbtOpenClick(QObject* sender) {
     if (LongOperationRunning())
         return;
@@ -450,6 +465,9 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
             fileName = chosen.toStdString();
         }
     }
+    // Asked once the file is known, so a cancelled dialog asks nothing.
+    if (!MayReleaseList())
+        return;
 
     bool reading = false;
     auto beforeRead = [&] {
@@ -482,26 +500,10 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
 }
 
 void TInfoFileForm::closeEvent(QCloseEvent* event) {
-    if (LongOperationRunning()) {
+    if (LongOperationRunning() || !MayReleaseList())
         event->ignore();
-        return;
-    }
-    if (State.Root() && State.ListChanged) {
-        const auto answer = prompts_->Question(
-            this, QString::fromStdString(Text(Texts.MessageTexts, message::SaveChanges)),
-            QString::fromStdString(Text(Texts.MessageTexts, message::Request)),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel) {
-            event->ignore();
-            return;
-        }
-        // A save that did not complete keeps the window, and the changes, open.
-        if (answer == QMessageBox::Yes && !spbtSaveClick(nullptr)) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    else
+        event->accept();
 }
 
 bool TInfoFileForm::AcceptsDrops() const {

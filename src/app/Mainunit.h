@@ -144,6 +144,10 @@ private:
     void CreateActions();
     void CheckListArgument();
     void OpenPendingList();
+    // Before the loaded list is let go (closing, opening another): with
+    // unsaved marks or comments, the user saves them, drops them or keeps the
+    // list. True when the list may go.
+    bool MayReleaseList();
     bool AcceptsDrops() const;
     void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
     void lvInfoContextPopup(const QPoint& at);

@@ -1,7 +1,7 @@
 // The toolbar and context-menu commands as the user reaches them in the
 // window: search, marks and their colours, comments, saving and the close
-// prompt, export, printing and the About window, and what the window refuses
-// while a long command runs.
+// and open prompts, export, printing and the About window, and what the
+// window refuses while a long command runs.
 #include "WindowFixture.h"
 #include "app/AboutUnit.h"
 #include "list/ListLoader.h"
@@ -47,6 +47,11 @@ void WhileProgressShows(QWidget* form, std::function<void(TProgressForm*)> act) 
             }
     });
     timer->start(0);
+}
+
+// The list top.txt's mark as saved in the file.
+int MarkOnDisk(const std::string& list) {
+    return test::At(*Reload(list)->Root(), "top.txt")->Record->Mark();
 }
 
 void SearchFor(const QString& mask) {
@@ -207,6 +212,58 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
 
     prompts.answers = {QMessageBox::No};
     EXPECT_TRUE(form->close());
+}
+
+TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
+    const std::string other = MakeList("other.dk", "F only.txt\n");
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool saveFails;
+        bool opens;
+        int markOnDisk;
+    };
+    const Case cases[] = {
+        {"Cancel keeps everything", QMessageBox::Cancel, false, false, 0},
+        {"No opens and drops the changes", QMessageBox::No, false, true, 0},
+        {"Yes saves, then opens", QMessageBox::Yes, false, true, 1},
+        {"a save that fails keeps the list", QMessageBox::Yes, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string list = MakeList("photos.dk");
+        Start({list});
+        ClickRow(2);
+        QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+        if (c.saveFails) // a folder stands where the temporary data file would go
+            std::filesystem::create_directory(dir / "~tmp~photos");
+        prompts.questions.clear();
+        prompts.messages.clear();
+        prompts.files = {QString::fromStdString(other)};
+        prompts.answers = {c.answer};
+        QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+        EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"}) << c.name;
+        EXPECT_EQ(form->State.ListPath, c.opens ? other : list) << c.name;
+        EXPECT_EQ(SelectedTreeCaption(), c.opens ? "other.dk" : "photos.dk") << c.name;
+        EXPECT_EQ(form->State.ListChanged, !c.opens) << c.name;
+        EXPECT_EQ(MarkOnDisk(list), c.markOnDisk) << c.name;
+        EXPECT_EQ(prompts.messages.size(), c.saveFails ? 1u : 0u) << c.name;
+        std::filesystem::remove(dir / "~tmp~photos");
+    }
+
+    // Asked once the file is known: a cancelled dialog asks nothing. A drop
+    // asks too.
+    Start({MakeList("photos.dk")});
+    ClickRow(2);
+    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    prompts.questions.clear();
+    prompts.files = {};
+    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    EXPECT_TRUE(prompts.questions.empty());
+    prompts.answers = {QMessageBox::Cancel};
+    Drop({other});
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
+    EXPECT_TRUE(form->State.ListChanged);
 }
 
 TEST_F(Commands, SaveWithoutAListSaysSo) {
