@@ -23,7 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dk {
@@ -341,7 +342,7 @@ void TInfoFileForm::CheckListArgument() {
         OpenPending = true;
         return;
     }
-    const QString name = QString::fromStdString(argument);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(argument));
     const bool english = IsLanguage(currentLanguage, "ENG");
     prompts_->Message(nullptr, (english ? "File not found " : "Не найден файл: ") + name,
                       QMessageBox::Critical, english ? "Error" : "Ошибка");
@@ -454,15 +455,15 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
         navigation_.BeforeOpen();
         if (OpenFromDrop) {
             OpenFromDrop = false;
-            fileName = odOpen.FileName.toStdString();
+            fileName = droppedList_;
         } else {
-            const QString chosen =
-                prompts_->OpenFileName(this, odOpen.Title, odOpen.Filter,
-                                       QFileInfo(QString::fromStdString(State.ListPath)).path());
+            const QString chosen = prompts_->OpenFileName(
+                this, odOpen.Title, odOpen.Filter,
+                QFile::decodeName(QByteArray::fromStdString(FolderOf(State.ListPath))));
             if (chosen.isEmpty())
                 return;
             odOpen.FileName = chosen;
-            fileName = chosen.toStdString();
+            fileName = QFile::encodeName(chosen).toStdString();
         }
     }
     // Asked once the file is known, so a cancelled dialog asks nothing.
@@ -523,13 +524,19 @@ void TInfoFileForm::dropEvent(QDropEvent* event) {
         return;
     }
     for (const QUrl& url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        const QString name = QFileInfo(path).fileName();
-        const int dot = name.lastIndexOf('.');
+        if (!url.isLocalFile())
+            continue;
+        // The URL carries the name's bytes percent-encoded; taken from there,
+        // a name that is not valid UTF-8 still names its file.
+        const std::string path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        const std::string name = FileNameOf(path);
+        const auto dot = name.rfind('.');
         // The extension exactly as written: ".DK" is not a list.
-        if (dot >= 0 && name.mid(dot) == ".dk") {
+        if (dot != std::string::npos && name.compare(dot, std::string::npos, ".dk") == 0) {
             OpenFromDrop = true;
-            odOpen.FileName = path;
+            droppedList_ = path;
+            odOpen.FileName = QFile::decodeName(QByteArray::fromStdString(path));
             event->acceptProposedAction();
             Guarded([this] { spbtOpenClick(this); });
             return;

@@ -174,6 +174,7 @@ private:
     FolderTreeModel* treeModel_ = nullptr;
     ListViewModel* listModel_ = nullptr;
     TOpenSaveForm* busyWindow_ = nullptr;
+    std::string droppedList_; // the file system's bytes of the dropped list
     bool busy_ = false;
     bool shownOnce_ = false;
 };

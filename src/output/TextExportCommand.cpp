@@ -1,13 +1,13 @@
 #include "output/TextExportCommand.h"
 
 #include "app/Mainunit.h"
+#include "list/ListPaths.h"
 #include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
 #include "output/TextExport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QToolButton>
 
 namespace dk {
@@ -30,15 +30,16 @@ void RunTextExportCommand(TInfoFileForm& form) {
     const ListNode& root = *form.State.Root();
     const std::string listPath = form.State.ListPath;
     const std::string listName(form.State.Tree.Caption(*form.State.Tree.Root()));
-    const QString proposed = QFileInfo(QString::fromStdString(listPath))
-                                 .dir()
-                                 .filePath(QString::fromStdString(DefaultExportName(listName)));
+    // Paths are the file system's bytes; Qt's file-name encoding turns them
+    // into text for the dialog and the dialog's answer back.
+    const QString proposed = QFile::decodeName(
+        QByteArray::fromStdString(FolderOf(listPath) + DefaultExportName(listName)));
     const QString chosen =
         form.Prompts().SaveFileName(&form, form.sdSaveText.Title, "*.TXT|*.txt", proposed);
     if (chosen.isEmpty())
         return;
-    const std::string path = ExportFileName(chosen.toStdString());
-    if (QFileInfo::exists(QString::fromStdString(path)) &&
+    const std::string path = ExportFileName(QFile::encodeName(chosen).toStdString());
+    if (Exists(path) &&
         form.Prompts().Question(
             &form, QString::fromStdString(Text(form.Texts.MessageTexts, message::ReplaceFile)),
             QString::fromStdString(Text(form.Texts.MessageTexts, message::Request)),

@@ -3,6 +3,7 @@
 #include "browse/ListViewModel.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -219,6 +220,26 @@ TEST_F(MainWindow, ADropOpensTheFirstFileEndingInDk) {
     EXPECT_EQ(form->TreeModel().rowCount(), 0) << ".DK is not .dk";
     Drop({dir / "a.txt", list, upper});
     EXPECT_EQ(SelectedTreeCaption(), "dropped.dk");
+    EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
+}
+
+TEST_F(MainWindow, AListWhoseNameIsNotUtf8OpensFromTheCommandLineAndFromADrop) {
+    const std::string name = "list\xff.dk";
+    const std::string list = dir / name;
+    // Made under another name: the archive's entry is named after the list,
+    // and ZIP entry names are UTF-8.
+    std::filesystem::rename(MakeList("list.dk"), list);
+    const char* argv[] = {"dorvik-light", list.c_str()};
+    StartWith(ParseStartupOptions(2, argv));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
+    EXPECT_EQ(form->State.ListPath, list);
+    EXPECT_EQ(SelectedTreeCaption(), QFile::decodeName(QByteArray::fromStdString(name)));
+    EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
+
+    Start();
+    Drop({list});
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
+    EXPECT_EQ(form->State.ListPath, list);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 

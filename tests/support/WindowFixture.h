@@ -36,8 +36,11 @@ protected:
         return path;
     }
     void Start(std::vector<std::string> args = {}, const char* language = "rus") {
+        StartWith(ParseStartupOptions(args), language);
+    }
+    void StartWith(const StartupOptions& options, const char* language = "rus") {
         currentLanguage = language;
-        form = std::make_unique<TInfoFileForm>(ParseStartupOptions(args), &prompts);
+        form = std::make_unique<TInfoFileForm>(options, &prompts);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents(); // the open queued behind the first show
