@@ -6,9 +6,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG and
+    // the command reports it as a failed write; the signal would end the
+    // program, and the unsaved marks and comments with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(dk::ApplicationTitle);
 
