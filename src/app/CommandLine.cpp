@@ -42,4 +42,11 @@ StartupOptions ParseStartupOptions(const std::vector<std::string>& args) {
     return options;
 }
 
+StartupOptions ParseStartupOptions(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return ParseStartupOptions(args);
+}
+
 } // namespace dk

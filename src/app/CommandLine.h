@@ -19,6 +19,11 @@ struct StartupOptions {
 
 StartupOptions ParseStartupOptions(const std::vector<std::string>& args);
 
+// The same from the program's own argv, after the program's name: the bytes
+// the system passed, never decoded, so a list whose name is not valid UTF-8
+// still names its file.
+StartupOptions ParseStartupOptions(int argc, const char* const* argv);
+
 // Leading and trailing blanks removed.
 std::string Trimmed(const std::string& text);
 

@@ -15,6 +15,7 @@
 #include "marks/Marks.h"
 #include "output/Opensaveunit.h"
 #include "output/PrintCommand.h"
+#include "output/Progressunit.h"
 #include "output/TextExportCommand.h"
 #include "search/Maskunit.h"
 #include "search/SearchCommand.h"
@@ -22,7 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dk {
@@ -131,6 +133,10 @@ TInfoFileForm::~TInfoFileForm() {
 }
 
 void TInfoFileForm::Guarded(const std::function<void()>& command) {
+    // A long operation still holds the list; nothing else may start meanwhile,
+    // whichever way it is asked for.
+    if (LongOperationRunning())
+        return;
     // Commands report the failures they expect themselves; anything else
     // (memory running out, say) ends the command with a word to the user
     // instead of escaping into the event loop.
@@ -336,7 +342,7 @@ void TInfoFileForm::CheckListArgument() {
         OpenPending = true;
         return;
     }
-    const QString name = QString::fromStdString(argument);
+    const QString name = QFile::decodeName(QByteArray::fromStdString(argument));
     const bool english = IsLanguage(currentLanguage, "ENG");
     prompts_->Message(nullptr, (english ? "File not found " : "Не найден файл: ") + name,
                       QMessageBox::Critical, english ? "Error" : "Ошибка");
@@ -371,9 +377,11 @@ void TInfoFileForm::ShowBusyWindow() {
         text = caption::BusySaving;
     else if (OperationSender == spbtSearch)
         text = caption::BusySearching;
+    // The busy window lets events run as it appears; by then nothing else
+    // may start.
+    EnableCommands(false);
     busyWindow_ = new TOpenSaveForm(Texts, this);
     busyWindow_->ShowBusy(text);
-    EnableCommands(false);
 }
 
 void TInfoFileForm::CloseBusyWindow() {
@@ -381,6 +389,17 @@ void TInfoFileForm::CloseBusyWindow() {
         busyWindow_->close();
     busyWindow_ = nullptr;
     EnableCommands(true);
+}
+
+bool TInfoFileForm::LongOperationRunning() const {
+    if (busy_ || busyWindow_)
+        return true;
+    // A command may give the controls back while its progress window is
+    // still up (the save does while it packs); the window still counts.
+    for (const TProgressForm* progress : findChildren<TProgressForm*>(Qt::FindDirectChildrenOnly))
+        if (progress->isVisible())
+            return true;
+    return false;
 }
 
 void TInfoFileForm::EnableCommands(bool enabled) {
@@ -410,7 +429,24 @@ void TInfoFileForm::DiscardList() {
     State.Tree.Clear();
 }
 
+bool TInfoFileForm::MayReleaseList() {
+    if (!State.Root() || !State.ListChanged)
+        return true;
+    const auto answer = prompts_->Question(
+        this, QString::fromStdString(Text(Texts.MessageTexts, message::SaveChanges)),
+        QString::fromStdString(Text(Texts.MessageTexts, message::Request)),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::No)
+        return true;
+    // A save that did not complete keeps the list, and the changes.
+    if (answer == QMessageBox::Yes)
+        return spbtSaveClick(nullptr);
+    return false;
+}
+
 void TInfoFileForm::spbtOpenClick(QObject* sender) {
+    if (LongOperationRunning())
+        return;
     std::string fileName;
     if (OpenPending) {
         OpenPending = false;
@@ -419,17 +455,20 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
         navigation_.BeforeOpen();
         if (OpenFromDrop) {
             OpenFromDrop = false;
-            fileName = odOpen.FileName.toStdString();
+            fileName = droppedList_;
         } else {
-            const QString chosen =
-                prompts_->OpenFileName(this, odOpen.Title, odOpen.Filter,
-                                       QFileInfo(QString::fromStdString(State.ListPath)).path());
+            const QString chosen = prompts_->OpenFileName(
+                this, odOpen.Title, odOpen.Filter,
+                QFile::decodeName(QByteArray::fromStdString(FolderOf(State.ListPath))));
             if (chosen.isEmpty())
                 return;
             odOpen.FileName = chosen;
-            fileName = chosen.toStdString();
+            fileName = QFile::encodeName(chosen).toStdString();
         }
     }
+    // Asked once the file is known, so a cancelled dialog asks nothing.
+    if (!MayReleaseList())
+        return;
 
     bool reading = false;
     auto beforeRead = [&] {
@@ -467,42 +506,42 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
 }
 
 void TInfoFileForm::closeEvent(QCloseEvent* event) {
-    if (busy_) { // a long operation is still running
+    if (LongOperationRunning() || !MayReleaseList())
         event->ignore();
-        return;
-    }
-    if (State.Root() && State.ListChanged) {
-        const auto answer = prompts_->Question(
-            this, QString::fromStdString(Text(Texts.MessageTexts, message::SaveChanges)),
-            QString::fromStdString(Text(Texts.MessageTexts, message::Request)),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Cancel) {
-            event->ignore();
-            return;
-        }
-        // A save that did not complete keeps the window, and the changes, open.
-        if (answer == QMessageBox::Yes && !spbtSaveClick(nullptr)) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
+    else
+        event->accept();
+}
+
+bool TInfoFileForm::AcceptsDrops() const {
+    // A long operation, or a dialog such as the comment dialog, may still hold
+    // nodes of the list the drop would replace.
+    return !LongOperationRunning() && !QApplication::activeModalWidget();
 }
 
 void TInfoFileForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() && AcceptsDrops())
         event->acceptProposedAction();
 }
 
 void TInfoFileForm::dropEvent(QDropEvent* event) {
+    if (!AcceptsDrops()) {
+        event->ignore();
+        return;
+    }
     for (const QUrl& url : event->mimeData()->urls()) {
-        const QString path = url.toLocalFile();
-        const QString name = QFileInfo(path).fileName();
-        const int dot = name.lastIndexOf('.');
+        if (!url.isLocalFile())
+            continue;
+        // The URL carries the name's bytes percent-encoded; taken from there,
+        // a name that is not valid UTF-8 still names its file.
+        const std::string path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        const std::string name = FileNameOf(path);
+        const auto dot = name.rfind('.');
         // The extension exactly as written: ".DK" is not a list.
-        if (dot >= 0 && name.mid(dot) == ".dk") {
+        if (dot != std::string::npos && name.compare(dot, std::string::npos, ".dk") == 0) {
             OpenFromDrop = true;
-            odOpen.FileName = path;
+            droppedList_ = path;
+            odOpen.FileName = QFile::decodeName(QByteArray::fromStdString(path));
             event->acceptProposedAction();
             Guarded([this] { spbtOpenClick(this); });
             return;
@@ -536,6 +575,8 @@ bool TInfoFileForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TInfoFileForm::RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&)) {
+    if (LongOperationRunning())
+        return;
     // The rows take their new colours when they are next painted.
     command(State, SelectedRows());
 }
@@ -560,20 +601,25 @@ void TInfoFileForm::lvInfoContextPopup(const QPoint& at) {
 }
 
 // The commands live in their subsystems; the window hands itself over.
+// None of them starts while a long operation holds the list.
 void TInfoFileForm::spbtSearchClick() {
-    RunSearchCommand(*this);
+    if (!LongOperationRunning())
+        RunSearchCommand(*this);
 }
 void TInfoFileForm::spbtCommentClick() {
-    RunCommentCommand(*this);
+    if (!LongOperationRunning())
+        RunCommentCommand(*this);
 }
 bool TInfoFileForm::spbtSaveClick(QObject* sender) {
-    return RunSaveCommand(*this, sender);
+    return !LongOperationRunning() && RunSaveCommand(*this, sender);
 }
 void TInfoFileForm::mmPrintClick() {
-    RunPrintCommand(*this);
+    if (!LongOperationRunning())
+        RunPrintCommand(*this);
 }
 void TInfoFileForm::mmSaveTextClick() {
-    RunTextExportCommand(*this);
+    if (!LongOperationRunning())
+        RunTextExportCommand(*this);
 }
 
 void TInfoFileForm::spbtAboutClick() {

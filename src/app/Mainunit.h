@@ -121,6 +121,10 @@ public:
     void CloseBusyWindow();
     // While a long operation runs, nothing but its own window takes input.
     void EnableCommands(bool enabled);
+    // True while a long operation holds the list: its commands are disabled,
+    // or a busy or progress window is shown. Then nothing opens, closes or
+    // changes the list, whichever way it is asked for.
+    bool LongOperationRunning() const;
     std::vector<std::size_t> SelectedRows() const;
 
 protected:
@@ -140,6 +144,11 @@ private:
     void CreateActions();
     void CheckListArgument();
     void OpenPendingList();
+    // Before the loaded list is let go (closing, opening another): with
+    // unsaved marks or comments, the user saves them, drops them or keeps the
+    // list. True when the list may go.
+    bool MayReleaseList();
+    bool AcceptsDrops() const;
     void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
     void lvInfoContextPopup(const QPoint& at);
     void DiscardList();
@@ -165,6 +174,7 @@ private:
     FolderTreeModel* treeModel_ = nullptr;
     ListViewModel* listModel_ = nullptr;
     TOpenSaveForm* busyWindow_ = nullptr;
+    std::string droppedList_; // the file system's bytes of the dropped list
     bool busy_ = false;
     bool shownOnce_ = false;
 };

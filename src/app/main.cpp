@@ -6,17 +6,21 @@
 #include "list/TemporaryFolder.h"
 
 #include <QApplication>
+#include <QFile>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) then fails with EFBIG and
+    // the command reports it as a failed write; the signal would end the
+    // program, and the unsaved marks and comments with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     dk::RemoveStaleTemporaryFolders();
     QApplication::setApplicationName(dk::ApplicationTitle);
 
-    std::vector<std::string> args;
-    for (const QString& arg : QApplication::arguments().mid(1))
-        args.push_back(arg.toStdString());
-    const dk::StartupOptions options = dk::ParseStartupOptions(args);
+    // argv as QApplication leaves it, without the options Qt took for itself.
+    const dk::StartupOptions options = dk::ParseStartupOptions(argc, argv);
     if (!options.Error.empty()) {
         std::fprintf(stderr, "dorvik-light: %s\n"
                              "usage: dorvik-light [--lang rus|eng] [--encoding NAME] "
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
     // Render the window once the list is open, and stop.
     QApplication::processEvents();
     QApplication::processEvents();
-    if (!window.grab().save(QString::fromStdString(options.Screenshot))) {
+    if (!window.grab().save(QFile::decodeName(QByteArray::fromStdString(options.Screenshot)))) {
         std::fprintf(stderr, "dorvik-light: cannot write %s\n", options.Screenshot.c_str());
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "browse/FolderTreeModel.h"
 
+#include <QFile>
+
 namespace dk {
 
 FolderTreeModel::FolderTreeModel(const FolderTree& tree, QObject* parent)
@@ -47,7 +49,10 @@ int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
 QString FolderTreeModel::CaptionText(const FolderTreeNode& node) const {
     const std::string_view caption = tree_.Caption(node);
     // The root's caption is the list file's name as the file system spells it.
-    if (node.IsRoot() || !codec_)
+    if (node.IsRoot())
+        return QFile::decodeName(
+            QByteArray(caption.data(), static_cast<qsizetype>(caption.size())));
+    if (!codec_)
         return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
     return QString::fromStdString(codec_->Decode(caption));
 }

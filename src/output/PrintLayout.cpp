@@ -2,69 +2,139 @@
 
 #include "output/FolderWalk.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace dk {
 
-std::vector<std::string> CollectPrintLines(std::span<ListNode* const> entries) {
-    std::vector<std::string> lines;
-    WalkWithFolderPath(entries, [&](const ListNode& entry, std::string_view path) {
-        const ListRecord& record = *entry.Record;
-        if (record.Kind() == KindFolder)
-            return true;
+PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries, const TextCodec* codec,
+                                   ProgressSink* progress, std::size_t lineBytesLimit) {
+    PrintLinesResult result;
+    try {
+        std::size_t bytes = 0;
         std::string line;
-        line.reserve(1 + path.size() + 1 + record.Name().size());
-        if (record.IsDamaged())
-            line += '*';
-        AppendEntryPath(line, path, record.Name());
-        lines.push_back(std::move(line));
+        WalkWithFolderPath(entries, [&](const ListNode& entry, std::string_view path) {
+            if (progress) {
+                progress->Step();
+                if (progress->CancelRequested()) {
+                    result.Status = PrintLinesStatus::Cancelled;
+                    return false;
+                }
+            }
+            const ListRecord& record = *entry.Record;
+            if (record.Kind() == KindFolder)
+                return true;
+            line.clear();
+            if (record.IsDamaged())
+                line += '*';
+            AppendEntryPath(line, path, record.Name());
+            std::string kept = codec ? codec->Decode(line) : line;
+            // A line costs its bytes and the string that holds them.
+            bytes += sizeof(std::string) + kept.size();
+            if (bytes > lineBytesLimit) {
+                result.Status = PrintLinesStatus::OutOfMemory;
+                return false;
+            }
+            result.Lines.push_back(std::move(kept));
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        result.Status = PrintLinesStatus::OutOfMemory;
+    } catch (const std::length_error&) {
+        result.Status = PrintLinesStatus::OutOfMemory;
+    }
+    if (result.Status != PrintLinesStatus::Done)
+        result.Lines = {};
+    return result;
+}
+
+std::int64_t PrintProgressSteps(std::span<ListNode* const> entries) {
+    std::int64_t steps = 0;
+    WalkWithFolderPath(entries, [&](const ListNode& entry, std::string_view) {
+        steps += entry.Record->Kind() == KindFolder ? 1 : 2;
         return true;
     });
-    return lines;
+    return steps;
 }
 
 namespace {
 
-// Byte offsets where the characters of a UTF-8 text start, and its length.
-std::vector<std::size_t> CharacterStarts(std::string_view text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            starts.push_back(i);
-    starts.push_back(text.size());
-    return starts;
+bool StartsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
 }
 
-// Where a too wide line is cut: the byte offset that leaves the last n
-// characters for the tail, for the smallest even n whose head fits. Widths
-// grow with the head, so halving the range of n finds the same n as trying
-// 2, 4, 6... in turn, with a few measurements instead of one per two
-// characters. When no head fits, not even one character, the head is empty
-// and the whole line goes to the tail.
-std::size_t SplitOffset(std::string_view line, int limit, PrintMeasurer& measure) {
-    const std::vector<std::size_t> starts = CharacterStarts(line);
-    const std::size_t length = starts.size() - 1;
-    // Cutting the last 2k characters; at the largest k the head is empty.
-    const auto headEnd = [&](std::size_t k) {
-        return 2 * k >= length ? 0 : starts[length - 2 * k];
-    };
-    std::size_t low = 1, high = (length + 1) / 2;
-    if (high < low)
-        return 0;
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (measure.TextWidth(line.substr(0, headEnd(middle))) <= limit)
-            high = middle;
-        else
-            low = middle + 1;
+std::size_t CharacterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text)
+        count += StartsCharacter(byte);
+    return count;
+}
+
+// Where the characters of a UTF-8 text start, found only as far as they are
+// asked for: a line of a hostile list can be megabytes long while no more
+// than a page's width of it is ever measured.
+class CharacterStarts {
+public:
+    explicit CharacterStarts(std::string_view text) : text_(text) {}
+
+    // The byte offset where character `index` starts; the text's size past
+    // the last one.
+    std::size_t operator[](std::size_t index) {
+        while (starts_.size() <= index && scanned_ < text_.size()) {
+            if (StartsCharacter(text_[scanned_]))
+                starts_.push_back(scanned_);
+            ++scanned_;
+        }
+        return index < starts_.size() ? starts_[index] : text_.size();
     }
-    return headEnd(low);
+
+    // How many characters the text has, counted no further than `bound`.
+    std::size_t CountUpTo(std::size_t bound) {
+        (*this)[bound];
+        return std::min(starts_.size(), bound);
+    }
+
+private:
+    std::string_view text_;
+    std::vector<std::size_t> starts_;
+    std::size_t scanned_ = 0;
+};
+
+// The longest prefix of `text`, in characters, whose width is within
+// `limit`; -1 when not even the empty one is (a page narrower than its
+// margins). Widths grow with the prefix, so prefixes doubling from a short
+// one, then halving the last step, find it with a few measurements of no more
+// than about twice its length, however long the text is.
+std::ptrdiff_t LongestFittingPrefix(std::string_view text, CharacterStarts& starts, int limit,
+                                    PrintMeasurer& measure) {
+    const auto fits = [&](std::size_t characters) {
+        return measure.TextWidth(text.substr(0, starts[characters])) <= limit;
+    };
+    std::ptrdiff_t fitting = -1; // the longest prefix known to fit
+    std::size_t tooWide = starts.CountUpTo(64);
+    while (fits(tooWide)) {
+        fitting = static_cast<std::ptrdiff_t>(tooWide);
+        const std::size_t longer = starts.CountUpTo(2 * tooWide);
+        if (longer == tooWide) // the whole text fits
+            return fitting;
+        tooWide = longer;
+    }
+    while (static_cast<std::ptrdiff_t>(tooWide) - fitting > 1) {
+        const std::ptrdiff_t middle =
+            fitting + (static_cast<std::ptrdiff_t>(tooWide) - fitting) / 2;
+        if (fits(static_cast<std::size_t>(middle)))
+            fitting = middle;
+        else
+            tooWide = static_cast<std::size_t>(middle);
+    }
+    return fitting;
 }
 
 } // namespace
 
 std::vector<PrintPage> LayoutPrintPages(std::span<const std::string> lines, PageSize page,
-                                        PrintMeasurer& measure) {
+                                        PrintMeasurer& measure, ProgressSink* progress) {
     const int limit = page.Width - 2 * PrintMargin;
     const int bottom = page.Height - 2 * PrintMargin;
     std::vector<PrintPage> pages(1);
@@ -74,7 +144,12 @@ std::vector<PrintPage> LayoutPrintPages(std::span<const std::string> lines, Page
         pages.back().push_back({PrintMargin, y, std::string(text)});
         y += measure.TextHeight(text);
     };
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
+        if (progress) {
+            progress->Step();
+            if (progress->CancelRequested())
+                return {};
+        }
         // A page is started only for a line that goes on it, so the last
         // page is never blank.
         if (pageFull) {
@@ -82,18 +157,34 @@ std::vector<PrintPage> LayoutPrintPages(std::span<const std::string> lines, Page
             y = PrintMargin;
             pageFull = false;
         }
-        if (measure.TextWidth(line) <= limit) {
+        CharacterStarts starts(line);
+        const std::size_t length = CharacterCount(line);
+        const std::ptrdiff_t fitting = LongestFittingPrefix(line, starts, limit, measure);
+        if (fitting == static_cast<std::ptrdiff_t>(length)) {
             draw(line);
         } else {
-            const std::size_t cut = SplitOffset(line, limit, measure);
-            const std::string_view whole = line;
-            draw(whole.substr(0, cut));
-            draw(whole.substr(cut));
+            // The tail takes the last n characters, n even, as few as leave a
+            // head that fits; when no head fits, the whole line.
+            std::size_t head = 0;
+            if (fitting >= 0) {
+                std::size_t tail = length - static_cast<std::size_t>(fitting);
+                tail += tail % 2;
+                head = tail >= length ? 0 : length - tail;
+            }
+            const std::size_t cut = starts[head];
+            draw(line.substr(0, cut));
+            draw(line.substr(cut));
         }
         if (y > bottom)
             pageFull = true;
     }
     return pages;
+}
+
+std::size_t VisibleBytes(std::string_view text, int width, PrintMeasurer& measure) {
+    CharacterStarts starts(text);
+    const std::ptrdiff_t fitting = LongestFittingPrefix(text, starts, width, measure);
+    return fitting < 0 ? 0 : starts[static_cast<std::size_t>(fitting) + 1];
 }
 
 } // namespace dk

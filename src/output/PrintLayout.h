@@ -1,7 +1,12 @@
 #pragma once
 
+#include "browse/PathBytesLimit.h"
 #include "list/ListNode.h"
+#include "list/TextCodec.h"
+#include "output/ProgressSink.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,12 +14,37 @@
 
 namespace dk {
 
+enum class PrintLinesStatus {
+    Done,
+    Cancelled,   // the user stopped the print
+    OutOfMemory, // the lines do not fit in memory
+};
+
+struct PrintLinesResult {
+    PrintLinesStatus Status = PrintLinesStatus::Done;
+    std::vector<std::string> Lines; // empty unless Done: a part would print as if it were all
+};
+
 // The lines a print shows: one per file in `entries` and below, in pre-order
 // and in the entries' current order (a listed folder's children folders
 // first). Each is the file's path relative to the shown folder, "\"-joined,
 // with "*" in front for a damaged file. An entry whose Kind is not 'D' is a
-// file, and what lies below it is not visited. Texts are list bytes.
-std::vector<std::string> CollectPrintLines(std::span<ListNode* const> entries);
+// file, and what lies below it is not visited. Texts are list bytes, or UTF-8
+// when `codec` is given to decode them.
+//
+// One progress step per entry walked, folders included; the walk stops when
+// the user asks to (Cancelled). A deep chain of folders, each holding a file,
+// makes lines whose total length grows with the square of the depth, so the
+// walk also stops (OutOfMemory) once the lines would take more than
+// `lineBytesLimit` bytes, or when memory runs out.
+PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries,
+                                   const TextCodec* codec = nullptr,
+                                   ProgressSink* progress = nullptr,
+                                   std::size_t lineBytesLimit = DefaultPathBytesLimit());
+
+// The steps of a print's progress run: one for each entry CollectPrintLines
+// walks, and one for each line LayoutPrintPages then places.
+std::int64_t PrintProgressSteps(std::span<ListNode* const> entries);
 
 // Measures text as the printer draws it in the print font, in the printer's
 // device pixels. The text is whatever the caller laid out: the window passes
@@ -55,7 +85,17 @@ constexpr int PrintMargin = 100;
 // wide. Once y passes the page height minus 200 the next line starts a new
 // page. There is always at least one page, and never an empty last one
 // (unless there is nothing to print at all).
+//
+// One progress step per line; when the user asks to stop, there are no pages.
+// Only the first characters of a line, as many as can reach across the page,
+// are measured, so a line of megabytes costs what a line of the page's width
+// does.
 std::vector<PrintPage> LayoutPrintPages(std::span<const std::string> lines, PageSize page,
-                                        PrintMeasurer& measure);
+                                        PrintMeasurer& measure, ProgressSink* progress = nullptr);
+
+// The bytes of `text` (UTF-8) that can show in `width` pixels: every
+// character that starts inside it. What lies beyond the edge of the page
+// never reaches the paper, so it need not be drawn.
+std::size_t VisibleBytes(std::string_view text, int width, PrintMeasurer& measure);
 
 } // namespace dk

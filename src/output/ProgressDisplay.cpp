@@ -22,6 +22,8 @@ void ProgressDisplay::Show(std::int32_t kind, std::int64_t total, const QString&
 void ProgressDisplay::Finish() {
     if (window_ && !run_.CancelRequested())
         window_->FinishProgress();
+    // Whatever the run closed, the display no longer shows it.
+    window_ = nullptr;
     run_.End();
 }
 

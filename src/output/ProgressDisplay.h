@@ -22,7 +22,8 @@ public:
 
     // Starts the run and shows the window with `caption`.
     void Show(std::int32_t kind, std::int64_t total, const QString& caption);
-    // Closes the window when the run was not cancelled; ends the run.
+    // Closes the window when the run was not cancelled; ends the run. A
+    // second call does nothing more.
     void Finish();
 
     void ShowPosition(int percent) override;

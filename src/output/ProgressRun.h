@@ -10,6 +10,7 @@ namespace dk {
 constexpr std::int32_t ProgressKindNone = 0;
 constexpr std::int32_t ProgressKindExport = 2;
 constexpr std::int32_t ProgressKindSaving = 5;
+constexpr std::int32_t ProgressKindPrint = 6;
 
 // The window side of a progress run: the progress window moves its bar and
 // lets the window system handle pending events once, which is when a close of

@@ -1,13 +1,13 @@
 #include "output/TextExportCommand.h"
 
 #include "app/Mainunit.h"
+#include "list/ListPaths.h"
 #include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
 #include "output/TextExport.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QToolButton>
 
 namespace dk {
@@ -25,17 +25,21 @@ void RunTextExportCommand(TInfoFileForm& form) {
     }
     if (form.State.Shown.SearchMode)
         return;
-    const QString proposed =
-        QFileInfo(QString::fromStdString(form.State.ListPath))
-            .dir()
-            .filePath(QString::fromStdString(
-                DefaultExportName(std::string(form.State.Tree.Caption(*form.State.Tree.Root())))));
+    // The dialogs and the progress window let events run; what the export
+    // reads is taken before they do.
+    const ListNode& root = *form.State.Root();
+    const std::string listPath = form.State.ListPath;
+    const std::string listName(form.State.Tree.Caption(*form.State.Tree.Root()));
+    // Paths are the file system's bytes; Qt's file-name encoding turns them
+    // into text for the dialog and the dialog's answer back.
+    const QString proposed = QFile::decodeName(
+        QByteArray::fromStdString(FolderOf(listPath) + DefaultExportName(listName)));
     const QString chosen =
         form.Prompts().SaveFileName(&form, form.sdSaveText.Title, "*.TXT|*.txt", proposed);
     if (chosen.isEmpty())
         return;
-    const std::string path = ExportFileName(chosen.toStdString());
-    if (QFileInfo::exists(QString::fromStdString(path)) &&
+    const std::string path = ExportFileName(QFile::encodeName(chosen).toStdString());
+    if (Exists(path) &&
         form.Prompts().Question(
             &form, QString::fromStdString(Text(form.Texts.MessageTexts, message::ReplaceFile)),
             QString::fromStdString(Text(form.Texts.MessageTexts, message::Request)),
@@ -49,9 +53,9 @@ void RunTextExportCommand(TInfoFileForm& form) {
         ProgressRun run;
         ProgressDisplay progress(form.Texts, &form, run);
         progress.Show(
-            ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(*form.State.Root())),
+            ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(root)),
             QString::fromStdString(Text(form.Texts.MessageTexts, message::ExportProgress)));
-        result = WriteTextExport(*form.State.Root(), file, LastExportFolder(), &run);
+        result = WriteTextExport(root, file, LastExportFolder(), &run);
         progress.Finish();
     }
     const std::string failure = ExportMessage(form.Texts, result, path);

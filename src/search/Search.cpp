@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
-#include <unistd.h>
 #include <utility>
 
 namespace dk {
@@ -15,14 +14,6 @@ std::string SearchBaseOf(std::string_view rootName) {
     if (!rootName.empty() && rootName.back() == '\\')
         rootName.remove_suffix(1);
     return std::string(rootName);
-}
-
-std::size_t DefaultPathBytesLimit() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return std::size_t(1) << 30;
-    return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
 }
 
 namespace {

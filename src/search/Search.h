@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowState.h"
+#include "browse/PathBytesLimit.h"
 #include "list/ListNode.h"
 #include "search/NameMask.h"
 #include "search/PathList.h"
@@ -20,12 +21,6 @@ enum class SearchError {
     None,
     OutOfMemory, // the results or their paths do not fit in memory
 };
-
-// How many bytes the result paths of one search may take in all: a quarter
-// of the machine's memory. A path is as long as its entry is deep, so a
-// hostile list made of one long chain would otherwise ask for memory that
-// grows with the square of its length.
-std::size_t DefaultPathBytesLimit();
 
 // Appends to `results` every entry below `node` whose Name fits `mask`, and
 // to `paths` its full path: `path` (the full path of `node`), then "\" and

@@ -1,10 +1,13 @@
 // The toolbar and context-menu commands as the user reaches them in the
 // window: search, marks and their colours, comments, saving and the close
-// prompt, export, printing and the About window.
+// and open prompts, export, printing and the About window, and what the
+// window refuses while a long command runs.
 #include "WindowFixture.h"
 #include "app/AboutUnit.h"
 #include "list/ListLoader.h"
 #include "marks/RowColours.h"
+#include "output/PrintCommand.h"
+#include "output/Progressunit.h"
 #include "output/TextExport.h"
 
 #include <QAction>
@@ -12,9 +15,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace dk {
 namespace {
@@ -27,6 +32,27 @@ std::unique_ptr<ListDocument> Reload(const std::string& path) {
     LoadResult loaded = LoadList(container, path, nullptr);
     EXPECT_EQ(loaded.Error, LoadError::None);
     return std::move(loaded.Document);
+}
+
+// Runs `act` once, from inside the event processing of the first progress
+// window the form shows, as a user's gesture would arrive there.
+void WhileProgressShows(QWidget* form, std::function<void(TProgressForm*)> act) {
+    auto* timer = new QTimer(form);
+    QObject::connect(timer, &QTimer::timeout, form, [form, timer, act] {
+        for (TProgressForm* progress : form->findChildren<TProgressForm*>())
+            if (progress->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(progress);
+                return;
+            }
+    });
+    timer->start(0);
+}
+
+// The list top.txt's mark as saved in the file.
+int MarkOnDisk(const std::string& list) {
+    return test::At(*Reload(list)->Root(), "top.txt")->Record->Mark();
 }
 
 void SearchFor(const QString& mask) {
@@ -223,6 +249,59 @@ TEST_F(Commands, SavingOverANewerListAsksFirst) {
     EXPECT_FALSE(form->State.ListChanged);
 }
 
+TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
+    const std::string other = MakeList("other.dk", "F only.txt\n");
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool saveFails;
+        bool opens;
+        int markOnDisk;
+    };
+    const Case cases[] = {
+        {"Cancel keeps everything", QMessageBox::Cancel, false, false, 0},
+        {"No opens and drops the changes", QMessageBox::No, false, true, 0},
+        {"Yes saves, then opens", QMessageBox::Yes, false, true, 1},
+        {"a save that fails keeps the list", QMessageBox::Yes, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string list = MakeList("photos.dk");
+        Start({list});
+        ClickRow(2);
+        QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+        std::optional<test::ScopedEnv> gone; // the temporary folder is missing
+        if (c.saveFails)
+            gone.emplace("TMP", (dir / "gone").c_str());
+        prompts.questions.clear();
+        prompts.messages.clear();
+        prompts.files = {QString::fromStdString(other)};
+        prompts.answers = {c.answer};
+        QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+        gone.reset();
+        EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"}) << c.name;
+        EXPECT_EQ(form->State.ListPath, c.opens ? other : list) << c.name;
+        EXPECT_EQ(SelectedTreeCaption(), c.opens ? "other.dk" : "photos.dk") << c.name;
+        EXPECT_EQ(form->State.ListChanged, !c.opens) << c.name;
+        EXPECT_EQ(MarkOnDisk(list), c.markOnDisk) << c.name;
+        EXPECT_EQ(prompts.messages.size(), c.saveFails ? 1u : 0u) << c.name;
+    }
+
+    // Asked once the file is known: a cancelled dialog asks nothing. A drop
+    // asks too.
+    Start({MakeList("photos.dk")});
+    ClickRow(2);
+    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    prompts.questions.clear();
+    prompts.files = {};
+    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    EXPECT_TRUE(prompts.questions.empty());
+    prompts.answers = {QMessageBox::Cancel};
+    Drop({other});
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
+    EXPECT_TRUE(form->State.ListChanged);
+}
+
 TEST_F(Commands, SaveWithoutAListSaysSo) {
     Start();
     QTest::mouseClick(form->spbtSave, Qt::LeftButton);
@@ -275,6 +354,77 @@ D Sub
     EXPECT_LT(first, second);
     EXPECT_LT(second, third) << "in the listing's order: F1 F2 D1 shows as D1 F2 F1";
     EXPECT_EQ(text.find("\f\f"), std::string::npos) << "no empty page";
+}
+
+TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
+    const std::string pdf = dir / "print.pdf";
+    test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
+    Start({MakeList("photos.dk")});
+    WhileProgressShows(form.get(), [](TProgressForm* progress) { progress->close(); });
+    QTest::mouseClick(form->spbtPrint, Qt::LeftButton);
+    EXPECT_FALSE(test::FileExists(pdf)) << "a cancelled print prints nothing";
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+
+    RunPrintCommand(*form, 64);
+    EXPECT_FALSE(test::FileExists(pdf));
+    EXPECT_EQ(prompts.MessageTexts(),
+              QStringList{"Ошибка - строки для печати не помещаются в памяти"});
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+}
+
+TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportOrAPrintRuns) {
+    const std::string list = MakeList("photos.dk");
+    const std::string other = MakeList("other.dk", "F only.txt\n");
+    const std::string pdf = dir / "print.pdf";
+    test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
+    struct Case {
+        const char* name;
+        QToolButton* TInfoFileForm::*button;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"export", &TInfoFileForm::spbtSaveText, dir / "out.txt"},
+        {"print", &TInfoFileForm::spbtPrint, pdf},
+    };
+    for (const Case& c : cases) {
+        Start({list});
+        LastExportFolder().clear();
+        ClickRow(2);
+        const ListNode* root = form->State.Root();
+        prompts.files = {QString::fromStdString(dir / "out.txt")};
+        bool reached = false, dropTaken = true, closed = true, openAsked = true;
+        WhileProgressShows(form.get(), [&](TProgressForm*) {
+            reached = true;
+            dropTaken = Drop({other});
+            closed = form->close();
+            form->N1Click();
+            prompts.files = {QString::fromStdString(other)};
+            form->spbtOpenClick(form->spbtOpen);
+            openAsked = prompts.files.empty();
+        });
+        QTest::mouseClick(form.get()->*c.button, Qt::LeftButton);
+        ASSERT_TRUE(reached) << c.name;
+        EXPECT_FALSE(dropTaken) << c.name;
+        EXPECT_FALSE(closed) << c.name;
+        EXPECT_FALSE(openAsked) << c.name;
+        EXPECT_TRUE(form->isVisible()) << c.name;
+        EXPECT_EQ(form->State.Root(), root) << c.name;
+        EXPECT_EQ(form->State.ListPath, list) << c.name;
+        EXPECT_FALSE(form->State.ListChanged) << c.name << ": nothing was marked";
+        EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << c.name;
+        EXPECT_TRUE(prompts.messages.empty()) << c.name;
+        EXPECT_TRUE(form->centralWidget()->isEnabled()) << c.name;
+    }
+    EXPECT_EQ(test::ReadText(dir / "out.txt"),
+              "\r\nA\\a.txt\r\n\r\nA\\B\\C\\c.txt\r\n\r\nA\\B\\b.txt\r\n\r\nZ\\z.txt\r\n"
+              "\r\ntop.txt\r\n")
+        << "the export completed";
+    EXPECT_GT(test::ReadBytes(pdf).size(), 0u) << "the print completed";
+
+    // The work done, a drop opens again.
+    EXPECT_TRUE(Drop({other}));
+    EXPECT_EQ(SelectedTreeCaption(), "other.dk");
 }
 
 TEST_F(Commands, PrintAndExportDoNothingOnResults) {

@@ -3,6 +3,7 @@
 #include "browse/ListViewModel.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -215,22 +216,30 @@ TEST_F(MainWindow, ADropOpensTheFirstFileEndingInDk) {
     const std::string list = MakeList("dropped.dk");
     const std::string upper = MakeList("UPPER.DK");
     Start();
-    auto drop = [&](const std::vector<std::string>& files) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const std::string& file : files)
-            urls << QUrl::fromLocalFile(QString::fromStdString(file));
-        data.setUrls(urls);
-        // Qt hands a drop to the widget that accepted the drag's entry.
-        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(form.get(), &enter);
-        QDropEvent event(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(form.get(), &event);
-    };
-    drop({dir / "a.txt", upper, dir / "b.zip"});
+    Drop({dir / "a.txt", upper, dir / "b.zip"});
     EXPECT_EQ(form->TreeModel().rowCount(), 0) << ".DK is not .dk";
-    drop({dir / "a.txt", list, upper});
+    Drop({dir / "a.txt", list, upper});
     EXPECT_EQ(SelectedTreeCaption(), "dropped.dk");
+    EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
+}
+
+TEST_F(MainWindow, AListWhoseNameIsNotUtf8OpensFromTheCommandLineAndFromADrop) {
+    const std::string name = "list\xff.dk";
+    const std::string list = dir / name;
+    // Made under another name: the archive's entry is named after the list,
+    // and ZIP entry names are UTF-8.
+    std::filesystem::rename(MakeList("list.dk"), list);
+    const char* argv[] = {"dorvik-light", list.c_str()};
+    StartWith(ParseStartupOptions(2, argv));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
+    EXPECT_EQ(form->State.ListPath, list);
+    EXPECT_EQ(SelectedTreeCaption(), QFile::decodeName(QByteArray::fromStdString(name)));
+    EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
+
+    Start();
+    Drop({list});
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
+    EXPECT_EQ(form->State.ListPath, list);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 

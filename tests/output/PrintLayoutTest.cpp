@@ -19,14 +19,16 @@ TEST(PrintLines, PathsBelowTheShownFolderInItsCurrentOrder) {
                                                 "  D Empty\n"
                                                 "F outside\n");
     ListNode& shown = *test::At(*document->Root(), "Shown");
-    EXPECT_EQ(CollectPrintLines(shown.Children),
+    EXPECT_EQ(CollectPrintLines(shown.Children).Lines,
               (std::vector<std::string>{"top", "*Sub\\name", "Sub\\Deeper\\x", "odd"}));
 
     FoldersFirst(shown.Children); // as listing the folder leaves it: Sub Empty odd top
-    EXPECT_EQ(CollectPrintLines(shown.Children),
+    EXPECT_EQ(CollectPrintLines(shown.Children).Lines,
               (std::vector<std::string>{"*Sub\\name", "Sub\\Deeper\\x", "odd", "top"}));
 
-    EXPECT_TRUE(CollectPrintLines(test::At(*document->Root(), "Shown/Empty")->Children).empty());
+    const auto empty = CollectPrintLines(test::At(*document->Root(), "Shown/Empty")->Children);
+    EXPECT_EQ(empty.Status, PrintLinesStatus::Done);
+    EXPECT_TRUE(empty.Lines.empty());
 }
 
 TEST(PrintLines, ADeepChainIsWalkedWithoutRecursion) {
@@ -36,14 +38,84 @@ TEST(PrintLines, ADeepChainIsWalkedWithoutRecursion) {
         folder = builder.Folder(folder, "d");
     builder.File(folder, "f");
     const auto document = test::Load(builder);
-    const auto lines = CollectPrintLines(document->Root()->Children);
+    const auto lines = CollectPrintLines(document->Root()->Children).Lines;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].size(), 100'000u * 2 + 1);
+}
+
+// Counts the steps of a walk, and asks it to stop once it has made `cancelAt`.
+struct CountingProgress : ProgressSink {
+    std::int64_t steps = 0;
+    std::int64_t cancelAt = -1;
+    void Step() override { ++steps; }
+    bool CancelRequested() const override { return cancelAt >= 0 && steps >= cancelAt; }
+};
+
+TEST(PrintLines, StopWhenTheUserCancelsOrTheyOutgrowTheirMemory) {
+    // Entries walked: D, D\f1, D\E, D\E\f2, f3; lines "D\f1", "D\E\f2", "f3".
+    const auto document = test::LoadDescription("D D\n"
+                                                "  F f1\n"
+                                                "  D E\n"
+                                                "    F f2\n"
+                                                "F f3\n");
+    const std::span<ListNode* const> entries = document->Root()->Children;
+    const std::size_t allBytes = 3 * sizeof(std::string) + 4 + 6 + 2;
+    struct Case {
+        const char* name;
+        std::int64_t cancelAt;
+        std::size_t limit;
+        PrintLinesStatus status;
+        std::int64_t steps;
+    };
+    const Case cases[] = {
+        {"every entry walked", -1, allBytes, PrintLinesStatus::Done, 5},
+        {"cancelled at the third entry", 3, allBytes, PrintLinesStatus::Cancelled, 3},
+        {"cancelled at the last entry", 5, allBytes, PrintLinesStatus::Cancelled, 5},
+        {"a byte short of the last line", -1, allBytes - 1, PrintLinesStatus::OutOfMemory, 5},
+        {"not even the first line fits", -1, sizeof(std::string), PrintLinesStatus::OutOfMemory, 2},
+    };
+    for (const Case& c : cases) {
+        CountingProgress progress;
+        progress.cancelAt = c.cancelAt;
+        const PrintLinesResult result = CollectPrintLines(entries, nullptr, &progress, c.limit);
+        EXPECT_EQ(result.Status, c.status) << c.name;
+        EXPECT_EQ(progress.steps, c.steps) << c.name;
+        if (c.status == PrintLinesStatus::Done)
+            EXPECT_EQ(result.Lines, (std::vector<std::string>{"D\\f1", "D\\E\\f2", "f3"}));
+        else
+            EXPECT_TRUE(result.Lines.empty()) << c.name << ": a part would print as if it were all";
+    }
+    EXPECT_EQ(PrintProgressSteps(entries), 5 + 3) << "each entry walked and each line placed";
+}
+
+TEST(PrintLines, AChainOfFoldersEachHoldingAFileStopsAtTheLimit) {
+    // 20,000 levels would make lines of 2.6 GB in all, growing with the
+    // square of the depth; a megabyte is reached within the first few hundred.
+    mkdk::ListBuilder builder;
+    auto folder = builder.Root();
+    for (int depth = 0; depth < 20'000; ++depth) {
+        builder.File(folder, "file_name_12");
+        folder = builder.Folder(folder, "folder_12ch");
+    }
+    const auto document = test::Load(builder);
+    CountingProgress progress;
+    const PrintLinesResult result =
+        CollectPrintLines(document->Root()->Children, nullptr, &progress, 1 << 20);
+    EXPECT_EQ(result.Status, PrintLinesStatus::OutOfMemory);
+    EXPECT_TRUE(result.Lines.empty());
+    EXPECT_LT(progress.steps, 2'000);
+}
+
+TEST(PrintLines, DecodedForThePrinterWhenACodecIsGiven) {
+    const auto document = test::LoadDescription("D \"Папка\"\n  F \"Отчёт.doc\" attr=0x80\n");
+    const auto result = CollectPrintLines(document->Root()->Children, &test::Cp1251());
+    EXPECT_EQ(result.Lines, std::vector<std::string>{"*Папка\\Отчёт.doc"});
 }
 
 // Every character 10 pixels wide, every line 50 high.
 struct FixedMeasurer : PrintMeasurer {
     int measured = 0;
+    std::size_t measuredBytes = 0;
     static int Characters(std::string_view text) {
         int count = 0;
         for (const char c : text)
@@ -52,6 +124,7 @@ struct FixedMeasurer : PrintMeasurer {
     }
     int TextWidth(std::string_view text) override {
         ++measured;
+        measuredBytes += text.size();
         return 10 * Characters(text);
     }
     int TextHeight(std::string_view) override { return 50; }
@@ -112,6 +185,54 @@ TEST(PrintLayout, FindsTheSplitWithFewMeasurements) {
     ASSERT_EQ(pages[0].size(), 2u);
     EXPECT_EQ(pages[0][0].Text, Repeat("d", 100));
     EXPECT_LT(measure.measured, 30);
+}
+
+TEST(PrintLayout, MeasuresALongLineOnlyAsFarAsThePageReaches) {
+    // A line of a hostile list can be megabytes long; only what can reach
+    // across the page is measured.
+    FixedMeasurer measure;
+    const std::string line = Repeat("e", 1'000'000);
+    const auto pages = LayoutPrintPages(std::vector<std::string>{line}, {1199, 2000}, measure);
+    ASSERT_EQ(pages[0].size(), 2u);
+    EXPECT_EQ(pages[0][0].Text, Repeat("e", 98));
+    EXPECT_EQ(pages[0][1].Text.size(), 1'000'000u - 98);
+    EXPECT_LT(measure.measuredBytes, 2'000u);
+}
+
+TEST(PrintLayout, ACancelledLayoutHasNoPages) {
+    const std::vector<std::string> lines{"a", "b", "c"};
+    for (const std::int64_t cancelAt : {1, 3}) {
+        FixedMeasurer measure;
+        CountingProgress progress;
+        progress.cancelAt = cancelAt;
+        EXPECT_TRUE(LayoutPrintPages(lines, {1200, 2000}, measure, &progress).empty()) << cancelAt;
+        EXPECT_EQ(progress.steps, cancelAt);
+    }
+    FixedMeasurer measure;
+    CountingProgress progress;
+    EXPECT_EQ(LayoutPrintPages(lines, {1200, 2000}, measure, &progress).size(), 1u);
+    EXPECT_EQ(progress.steps, 3) << "one step per line";
+}
+
+TEST(PrintLayout, VisibleBytesAreTheCharactersStartingInsideTheWidth) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"fits whole", "abc", 30, 3},
+        {"the last character crosses the edge", "abcd", 35, 4},
+        {"characters beyond the edge", Repeat("a", 100'000), 995, 100},
+        {"characters, not bytes", Repeat("я", 1000), 95, 20},
+        {"nothing shows in no width", "abc", -1, 0},
+        {"an empty text", "", 100, 0},
+    };
+    for (const Case& c : cases) {
+        FixedMeasurer measure;
+        EXPECT_EQ(VisibleBytes(c.text, c.width, measure), c.bytes) << c.name;
+    }
 }
 
 TEST(PrintLayout, BreaksPagesOnlyBeforeALineThatFollows) {

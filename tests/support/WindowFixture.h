@@ -11,10 +11,12 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -34,8 +36,11 @@ protected:
         return path;
     }
     void Start(std::vector<std::string> args = {}, const char* language = "rus") {
+        StartWith(ParseStartupOptions(args), language);
+    }
+    void StartWith(const StartupOptions& options, const char* language = "rus") {
         currentLanguage = language;
-        form = std::make_unique<TInfoFileForm>(ParseStartupOptions(args), &prompts);
+        form = std::make_unique<TInfoFileForm>(options, &prompts);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents(); // the open queued behind the first show
@@ -76,6 +81,23 @@ protected:
         return rows;
     }
     QString SelectedTreeCaption() { return form->tvTreeOfFile->currentIndex().data().toString(); }
+
+    // Drags files (paths as the file system's bytes) onto the window and
+    // drops them there; true when the window accepted the drag.
+    bool Drop(const std::vector<std::string>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& file : files)
+            urls << QUrl::fromEncoded("file://" +
+                                      QByteArray::fromStdString(file).toPercentEncoding("/"));
+        data.setUrls(urls);
+        // Qt hands a drop to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &drop);
+        return enter.isAccepted();
+    }
 };
 
 // Runs `answer` on the modal dialog that the next step opens, once it is up.

@@ -1,0 +1,103 @@
+// The viewer program as the system starts it: its own argv bytes and the
+// signals it takes, which only a process of its own shows.
+#include "TestSupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace dk {
+namespace {
+
+struct ViewerRun {
+    bool exited = false; // false: ended by a signal, or stopped for taking too long
+    int status = -1;
+    std::string err;
+};
+
+// Runs the viewer with `args` passed byte for byte, files it writes limited
+// to `fileSizeLimit` bytes and its error output kept in `errPath`. A viewer
+// still running after a minute (a message box waiting for an answer) is
+// stopped.
+ViewerRun RunViewer(const std::vector<std::string>& args, rlim_t fileSizeLimit,
+                    const std::string& errPath) {
+    std::vector<char*> argv{const_cast<char*>(DORVIK_LIGHT_PROGRAM)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || ::dup2(err, 2) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ViewerRun run;
+    if (pid < 0)
+        return run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            run.err = test::ReadText(errPath);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.exited = WIFEXITED(status);
+    run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    run.err = test::ReadText(errPath);
+    return run;
+}
+
+TEST(Program, OpensAnyListNameAndReportsAWriteBeyondTheFileSizeLimit) {
+    test::TempDir dir;
+    test::ScopedEnv tmp("TMP", dir.Path().c_str());
+    // Made under another name: the archive's entry is named after the list,
+    // and ZIP entry names are UTF-8.
+    const std::string list = dir / "list\xff.dk";
+    std::string error;
+    ASSERT_TRUE(test::Describe(test::SampleTree).WriteListFile(dir / "list.dk", &error)) << error;
+    std::filesystem::rename(dir / "list.dk", list);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        rlim_t fileSizeLimit;
+        int status;
+        const char* says; // in the error output
+    };
+    const Case cases[] = {
+        // A name the viewer could not find would wait on its not-found box.
+        {"a list named with the byte 0xFF opens",
+         {"--screenshot", dir / "opened.png", list},
+         RLIM_INFINITY,
+         0,
+         ""},
+        {"a screenshot larger than the file-size limit is a failed write",
+         {"--screenshot", dir / "limited.png"},
+         4096,
+         1,
+         "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const ViewerRun run = RunViewer(c.args, c.fileSizeLimit, dir / "err.txt");
+        ASSERT_TRUE(run.exited) << c.name << ": " << run.status << "\n" << run.err;
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << "\n" << run.err;
+    }
+    EXPECT_GT(test::ReadBytes(dir / "opened.png").size(), 4096u);
+}
+
+} // namespace
+} // namespace dk
