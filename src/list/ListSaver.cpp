@@ -11,8 +11,9 @@ namespace dk {
 namespace {
 
 // Compressing at level 9 takes about this many times as long as writing the
-// records does, so the bar moves evenly through the whole save.
-constexpr std::int64_t CompressionWeight = 8;
+// records does (measured on two cores: 0.08 s against 1.9 s for 300,000
+// records), so the bar moves evenly through the whole save.
+constexpr std::int64_t CompressionWeight = 20;
 
 } // namespace
 
