@@ -4,6 +4,7 @@
 #include "list/TemporaryFolder.h"
 #include "list/WriteNode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,10 +47,12 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
     pack.Expected = options.Expected;
     std::int64_t stepped = 0;
     if (progress) {
-        const auto dataSize = static_cast<double>(ListRecord::Bytes) * static_cast<double>(records + 1);
-        pack.Progress = [&](std::uint64_t doneBytes) {
-            const auto due = static_cast<std::int64_t>(static_cast<double>(records * CompressionWeight) *
-                                                       std::min(1.0, doneBytes / dataSize));
+        const double dataSize =
+            static_cast<double>(ListRecord::Bytes) * static_cast<double>(records + 1);
+        const double compressionSteps = static_cast<double>(records * CompressionWeight);
+        pack.Progress = [progress, dataSize, compressionSteps, &stepped](std::uint64_t doneBytes) {
+            const auto due = static_cast<std::int64_t>(
+                compressionSteps * std::min(1.0, static_cast<double>(doneBytes) / dataSize));
             progress->Advance(due - stepped);
             stepped = due;
             return !progress->CancelRequested();
