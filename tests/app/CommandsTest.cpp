@@ -373,7 +373,7 @@ TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 }
 
-TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportOrAPrintRuns) {
+TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRuns) {
     const std::string list = MakeList("photos.dk");
     const std::string other = MakeList("other.dk", "F only.txt\n");
     const std::string pdf = dir / "print.pdf";
@@ -386,6 +386,7 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportOrAPrintRuns) {
     const Case cases[] = {
         {"export", &TInfoFileForm::spbtSaveText, dir / "out.txt"},
         {"print", &TInfoFileForm::spbtPrint, pdf},
+        {"save", &TInfoFileForm::spbtSave, list},
     };
     for (const Case& c : cases) {
         Start({list});
