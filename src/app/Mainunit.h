@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/LocaleTexts.h"
-#include "app/UserPrompts.h"
 #include "app/WindowState.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
 #include "list/ListContainer.h"
+#include "session/LocaleTexts.h"
+#include "session/UserPrompts.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -2,11 +2,11 @@
 
 // Helpers the tests share: scratch folders, whole-file reads, and lists made
 // in code with the mkdk library.
-#include "ListBuilder.h"
-#include "app/LocaleTexts.h"
 #include "browse/FolderTree.h"
 #include "list/ListDocument.h"
 #include "list/TextCodec.h"
+#include "ListBuilder.h"
+#include "session/LocaleTexts.h"
 
 #include <cstdint>
 #include <memory>
