@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/WindowState.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
+#include "browse/WindowState.h"
 #include "list/ListContainer.h"
 #include "session/LocaleTexts.h"
 #include "session/UserPrompts.h"

@@ -1,7 +1,7 @@
 #include "browse/Navigation.h"
 
 #include "browse/ListFolder.h"
-#include "search/ShowSearchResults.h"
+#include "browse/ShowSearchResults.h"
 #include "session/LocaleTexts.h"
 
 #include <algorithm>

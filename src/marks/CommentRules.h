@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/WindowState.h"
 #include "browse/ShownList.h"
+#include "browse/WindowState.h"
 #include "list/ListNode.h"
 #include "list/TextCodec.h"
 #include "session/LocaleTexts.h"

@@ -1,6 +1,6 @@
 #include "browse/Navigation.h"
+#include "browse/ShowSearchResults.h"
 #include "list/ReadNode.h"
-#include "search/ShowSearchResults.h"
 #include "session/LocaleTexts.h"
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
+#include "browse/ListFolder.h"
+#include "browse/ShowSearchResults.h"
 #include "marks/RowColours.h"
 #include "TestSupport.h"
-#include "browse/ListFolder.h"
-#include "search/ShowSearchResults.h"
 
 #include <gtest/gtest.h>
 
