@@ -1,8 +1,8 @@
 #include "browse/Navigation.h"
+#include "TestSupport.h"
 #include "browse/ShowSearchResults.h"
 #include "list/ReadNode.h"
 #include "session/LocaleTexts.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>

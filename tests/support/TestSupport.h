@@ -2,10 +2,10 @@
 
 // Helpers the tests share: scratch folders, whole-file reads, and lists made
 // in code with the mkdk library.
+#include "ListBuilder.h"
 #include "browse/FolderTree.h"
 #include "list/ListDocument.h"
 #include "list/TextCodec.h"
-#include "ListBuilder.h"
 #include "session/LocaleTexts.h"
 
 #include <cstdint>

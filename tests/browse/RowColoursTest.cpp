@@ -1,7 +1,7 @@
+#include "browse/RowColours.h"
+#include "TestSupport.h"
 #include "browse/ListFolder.h"
 #include "browse/ShowSearchResults.h"
-#include "marks/RowColours.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
