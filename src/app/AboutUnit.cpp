@@ -1,6 +1,6 @@
 #include "app/AboutUnit.h"
 
-#include "app/UserPrompts.h"
+#include "session/UserPrompts.h"
 
 #include <QDesktopServices>
 #include <QFrame>

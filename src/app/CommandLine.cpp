@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/LocaleTexts.h"
+#include "session/LocaleTexts.h"
 
 namespace dk {
 

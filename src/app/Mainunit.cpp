@@ -8,7 +8,6 @@
 #include "browse/ListingTexts.h"
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
-#include "list/SaveCommand.h"
 #include "marks/CommentCommand.h"
 #include "marks/CommentRules.h"
 #include "marks/Commentunit.h"
@@ -16,6 +15,7 @@
 #include "output/Opensaveunit.h"
 #include "output/PrintCommand.h"
 #include "output/Progressunit.h"
+#include "output/SaveCommand.h"
 #include "output/TextExportCommand.h"
 #include "search/Maskunit.h"
 #include "search/SearchCommand.h"
@@ -600,15 +600,16 @@ void TInfoFileForm::lvInfoContextPopup(const QPoint& at) {
     PopupMenu->popup(lvInfo->viewport()->mapToGlobal(at));
 }
 
-// The commands live in their subsystems; the window hands itself over.
+// The commands live in their subsystems; the window hands itself over as
+// their host, with the dialog and the control each one needs.
 // None of them starts while a long operation holds the list.
 void TInfoFileForm::spbtSearchClick() {
     if (!LongOperationRunning())
-        RunSearchCommand(*this);
+        RunSearchCommand(*this, *MaskForm, spbtSearch);
 }
 void TInfoFileForm::spbtCommentClick() {
     if (!LongOperationRunning())
-        RunCommentCommand(*this);
+        RunCommentCommand(*this, *CommentForm);
 }
 bool TInfoFileForm::spbtSaveClick(QObject* sender) {
     return !LongOperationRunning() && RunSaveCommand(*this, sender);
@@ -619,7 +620,7 @@ void TInfoFileForm::mmPrintClick() {
 }
 void TInfoFileForm::mmSaveTextClick() {
     if (!LongOperationRunning())
-        RunTextExportCommand(*this);
+        RunTextExportCommand(*this, spbtSaveText, sdSaveText.Title);
 }
 
 void TInfoFileForm::spbtAboutClick() {

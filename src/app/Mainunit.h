@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "app/LocaleTexts.h"
-#include "app/UserPrompts.h"
-#include "app/WindowState.h"
+#include "browse/CommandHost.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
+#include "browse/WindowState.h"
 #include "list/ListContainer.h"
+#include "session/LocaleTexts.h"
+#include "session/UserPrompts.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -32,7 +33,7 @@ class TOpenSaveForm;
 // The main window. It owns the loaded list and everything that lives longer
 // than one command, and wires the controls to the commands; the commands'
 // logic lives in their subsystems.
-class TInfoFileForm : public QMainWindow, private NavigationView {
+class TInfoFileForm : public QMainWindow, public CommandHost, private NavigationView {
     Q_OBJECT
 public:
     // `prompts` answers message boxes and file dialogs; the real ones when null.
@@ -87,10 +88,10 @@ public:
     bool OpenFromDrop = false;
     QObject* OperationSender = nullptr;
 
-    UserPrompts& Prompts() { return *prompts_; }
+    UserPrompts& Prompts() override { return *prompts_; }
 
     FolderTreeModel& TreeModel() { return *treeModel_; }
-    ListViewModel& ListModel() { return *listModel_; }
+    ListViewModel& ListModel() override { return *listModel_; }
     Navigation& Navigator() { return navigation_; }
 
     // Commands.
@@ -114,18 +115,22 @@ public:
     QString HintText(const Hint& hint) const;
 
     // What the commands use of the window.
-    void ShowMessage(int messageIndex, const QString& suffix = {});
+    WindowState& CommandState() override { return State; }
+    const localeTexts& CommandTexts() const override { return Texts; }
+    QWidget* CommandWindow() override { return this; }
+    void ShowMessage(int messageIndex, const QString& suffix = {}) override;
+    void SetOperationSender(QObject* sender) override { OperationSender = sender; }
     // The busy window for the running operation, chosen by OperationSender;
     // the window takes no input until it is closed.
-    void ShowBusyWindow();
-    void CloseBusyWindow();
+    void ShowBusyWindow() override;
+    void CloseBusyWindow() override;
     // While a long operation runs, nothing but its own window takes input.
-    void EnableCommands(bool enabled);
+    void EnableCommands(bool enabled) override;
     // True while a long operation holds the list: its commands are disabled,
     // or a busy or progress window is shown. Then nothing opens, closes or
     // changes the list, whichever way it is asked for.
     bool LongOperationRunning() const;
-    std::vector<std::size_t> SelectedRows() const;
+    std::vector<std::size_t> SelectedRows() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,9 +1,9 @@
 // dorvik-light: the list viewer's window.
 #include "app/CommandLine.h"
-#include "app/LocaleTexts.h"
 #include "app/Mainunit.h"
-#include "app/UserPrompts.h"
 #include "list/TemporaryFolder.h"
+#include "session/LocaleTexts.h"
+#include "session/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>

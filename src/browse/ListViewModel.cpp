@@ -2,7 +2,7 @@
 
 #include "browse/FileIcons.h"
 #include "browse/ListingTexts.h"
-#include "marks/RowColours.h"
+#include "browse/RowColours.h"
 
 #include <QBrush>
 #include <QColor>

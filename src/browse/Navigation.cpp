@@ -1,8 +1,8 @@
 #include "browse/Navigation.h"
 
-#include "app/LocaleTexts.h"
 #include "browse/ListFolder.h"
-#include "search/ShowSearchResults.h"
+#include "browse/ShowSearchResults.h"
+#include "session/LocaleTexts.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowState.h"
+#include "browse/WindowState.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browse/PathList.h"
 #include "list/ListNode.h"
-#include "search/PathList.h"
 
 #include <cstddef>
 #include <optional>

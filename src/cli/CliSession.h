@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/LocaleTexts.h"
-#include "app/WindowState.h"
+#include "browse/WindowState.h"
 #include "list/ListContainer.h"
+#include "session/LocaleTexts.h"
 
 #include <iosfwd>
 #include <string>

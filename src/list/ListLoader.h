@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/LocaleTexts.h"
 #include "list/FolderSink.h"
 #include "list/ListContainer.h"
 #include "list/ListDocument.h"
+#include "session/LocaleTexts.h"
 
 #include <functional>
 #include <memory>

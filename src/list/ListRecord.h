@@ -20,6 +20,15 @@ constexpr std::uint8_t Compressed = 0x40;
 constexpr std::uint8_t Damaged = 0x80;
 } // namespace attr
 
+// Values of ListRecord::Mark the commands write. A record may arrive with any
+// other value: a file keeps it under Needed and Not needed; a folder holding
+// one is marked needed by Needed and unmarked by Not needed.
+namespace mark {
+constexpr std::uint8_t None = 0;
+constexpr std::uint8_t Needed = 1;
+constexpr std::uint8_t NotNeeded = 2;
+} // namespace mark
+
 constexpr char KindFolder = 'D';
 constexpr char KindFile = 'F';
 

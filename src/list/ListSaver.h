@@ -3,7 +3,7 @@
 #include "list/ListContainer.h"
 #include "list/ListDocument.h"
 #include "list/ListFileStamp.h"
-#include "output/ProgressSink.h"
+#include "session/ProgressSink.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "list/DataOutput.h"
 #include "list/ListDocument.h"
-#include "output/ProgressSink.h"
+#include "session/ProgressSink.h"
 
 namespace dk {
 

@@ -1,6 +1,6 @@
 #include "marks/CommentCommand.h"
 
-#include "app/Mainunit.h"
+#include "browse/CommandHost.h"
 #include "browse/ListViewModel.h"
 #include "marks/CommentRules.h"
 #include "marks/Commentunit.h"
@@ -9,22 +9,22 @@
 
 namespace dk {
 
-void RunCommentCommand(TInfoFileForm& form) {
-    const CommentSelection selection = CheckCommentSelection(form.State.Shown, form.SelectedRows());
+void RunCommentCommand(CommandHost& host, TCommentForm& dialog) {
+    WindowState& state = host.CommandState();
+    const CommentSelection selection = CheckCommentSelection(state.Shown, host.SelectedRows());
     if (selection.Message >= 0)
-        form.ShowMessage(selection.Message);
+        host.ShowMessage(selection.Message);
     if (selection.State != CommentSelection::Status::Ready)
         return;
     ListNode& entry = *selection.Entry;
-    form.CommentForm->SetCommentText(form.ListModel().Decode(entry.Record->Comment()));
-    form.CommentForm->SetCommentTarget(
-        form.ListModel().Decode(form.State.Shown.Caption(selection.Row)));
-    form.CommentForm->SetCommentKind(entry.Record->Kind());
-    if (form.CommentForm->exec() == QDialog::Accepted) {
-        ApplyComment(form.State, entry, form.CommentForm->CommentText().toStdString());
-        form.ListModel().ShowComment(selection.Row, form.CommentForm->CommentText());
+    dialog.SetCommentText(host.ListModel().Decode(entry.Record->Comment()));
+    dialog.SetCommentTarget(host.ListModel().Decode(state.Shown.Caption(selection.Row)));
+    dialog.SetCommentKind(entry.Record->Kind());
+    if (dialog.exec() == QDialog::Accepted) {
+        ApplyComment(state, entry, dialog.CommentText().toStdString());
+        host.ListModel().ShowComment(selection.Row, dialog.CommentText());
     }
-    form.CommentForm->SetCommentText({});
+    dialog.SetCommentText({});
 }
 
 } // namespace dk

@@ -2,10 +2,11 @@
 
 namespace dk {
 
-class TInfoFileForm;
+class CommandHost;
+class TCommentForm;
 
 // The comment command: checks the selection, runs the comment dialog for the
 // selected entry and writes the accepted text into its record and its row.
-void RunCommentCommand(TInfoFileForm& form);
+void RunCommentCommand(CommandHost& host, TCommentForm& dialog);
 
 } // namespace dk

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/LocaleTexts.h"
-#include "app/WindowState.h"
 #include "browse/ShownList.h"
+#include "browse/WindowState.h"
 #include "list/ListNode.h"
 #include "list/TextCodec.h"
+#include "session/LocaleTexts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "marks/Commentunit.h"
 
-#include "app/UserPrompts.h"
+#include "session/UserPrompts.h"
 
 #include "list/ListRecord.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/WindowState.h"
 #include "browse/ShownList.h"
+#include "browse/WindowState.h"
 #include "list/ListDocument.h"
 #include "list/ListNode.h"
 
@@ -11,15 +11,6 @@
 #include <vector>
 
 namespace dk {
-
-// Values of ListRecord::Mark the commands write. A record may arrive with any
-// other value: a file keeps it under Needed and Not needed; a folder holding
-// one is marked needed by Needed and unmarked by Not needed.
-namespace mark {
-constexpr std::uint8_t None = 0;
-constexpr std::uint8_t Needed = 1;
-constexpr std::uint8_t NotNeeded = 2;
-} // namespace mark
 
 // The three commands of the toolbar and the context menu.
 enum class MarkCommand { Needed, NotNeeded, Clear };

@@ -1,44 +1,47 @@
 #include "output/PrintCommand.h"
 
-#include "app/Mainunit.h"
+#include "browse/CommandHost.h"
 #include "output/PrintLayout.h"
 #include "output/Printing.h"
 #include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
+#include "session/UserPrompts.h"
 
 #include <QApplication>
+#include <QWidget>
 
 namespace dk {
 
-void RunPrintCommand(TInfoFileForm& form, std::size_t lineBytesLimit) {
-    if (!form.State.Shown.HasEntries) {
-        form.ShowMessage(message::NoDataToPrint);
+void RunPrintCommand(CommandHost& host, std::size_t lineBytesLimit) {
+    WindowState& state = host.CommandState();
+    if (!state.Shown.HasEntries) {
+        host.ShowMessage(message::NoDataToPrint);
         return;
     }
-    if (form.State.Shown.SearchMode)
+    if (state.Shown.SearchMode)
         return;
     // The progress window lets events run; what the print reads is taken
     // before it does.
-    const std::span<ListNode* const> entries = form.State.Shown.CurrentEntries;
-    const TextCodec* codec = form.State.Codec.get();
-    const QString documentName = form.windowTitle();
-    form.EnableCommands(false);
+    const std::span<ListNode* const> entries = state.Shown.CurrentEntries;
+    const TextCodec* codec = state.Codec.get();
+    const QString documentName = host.CommandWindow()->windowTitle();
+    host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {
-        TInfoFileForm& form;
-        ~Reenable() { form.EnableCommands(true); }
-    } reenable{form};
+        CommandHost& host;
+        ~Reenable() { host.EnableCommands(true); }
+    } reenable{host};
 
     const bool english = IsLanguage(currentLanguage, "ENG");
     ProgressRun run;
-    ProgressDisplay progress(form.Texts, &form, run);
+    ProgressDisplay progress(host.CommandTexts(), host.CommandWindow(), run);
     progress.Show(ProgressKindPrint, PrintProgressSteps(entries),
                   english ? "Printing" : "Прогресс печати");
     const PrintLinesResult collected = CollectPrintLines(entries, codec, &run, lineBytesLimit);
     if (collected.Status != PrintLinesStatus::Done) {
         progress.Finish();
         if (collected.Status == PrintLinesStatus::OutOfMemory)
-            form.ShowMessage(message::Error,
+            host.ShowMessage(message::Error,
                              " - " + QString(english ? "the lines to print do not fit in memory"
                                                      : "строки для печати не помещаются в памяти"));
         return;
@@ -54,7 +57,7 @@ void RunPrintCommand(TInfoFileForm& form, std::size_t lineBytesLimit) {
         QApplication::restoreOverrideCursor();
     const QString failure = PrintFailureText(printed);
     if (!failure.isEmpty())
-        form.Prompts().Message(&form, failure);
+        host.Prompts().Message(host.CommandWindow(), failure);
 }
 
 } // namespace dk

@@ -3,7 +3,7 @@
 #include "browse/PathBytesLimit.h"
 #include "list/ListNode.h"
 #include "list/TextCodec.h"
-#include "output/ProgressSink.h"
+#include "session/ProgressSink.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "output/Printing.h"
 
-#include "app/LocaleTexts.h"
 #include "output/PrintLayout.h"
+#include "session/LocaleTexts.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/ProgressSink.h"
+#include "session/ProgressSink.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/LocaleTexts.h"
 #include "output/ProgressRun.h"
+#include "session/LocaleTexts.h"
 
 #include <QPointer>
 #include <QString>

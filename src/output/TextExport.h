@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/LocaleTexts.h"
 #include "list/DataOutput.h"
 #include "list/ListNode.h"
-#include "output/ProgressSink.h"
+#include "session/LocaleTexts.h"
+#include "session/ProgressSink.h"
 
 #include <cstddef>
 #include <span>

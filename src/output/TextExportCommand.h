@@ -1,11 +1,15 @@
 #pragma once
 
+class QObject;
+class QString;
+
 namespace dk {
 
-class TInfoFileForm;
+class CommandHost;
 
-// The Export button: the save dialog, the replace question, then the text
-// export with a progress run that can be cancelled.
-void RunTextExportCommand(TInfoFileForm& form);
+// The Export button: the save dialog, titled `dialogTitle`, the replace
+// question, then the text export with a progress run that can be cancelled.
+// `sender` is the control that started it, for the busy window's text.
+void RunTextExportCommand(CommandHost& host, QObject* sender, const QString& dialogTitle);
 
 } // namespace dk

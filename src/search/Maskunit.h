@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LocaleTexts.h"
+#include "session/LocaleTexts.h"
 
 #include <QDialog>
 #include <QString>

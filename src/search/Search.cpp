@@ -1,7 +1,7 @@
 #include "search/Search.h"
 
 #include "browse/FoldersFirst.h"
-#include "search/ShowSearchResults.h"
+#include "browse/ShowSearchResults.h"
 
 #include <cstdint>
 #include <new>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/WindowState.h"
 #include "browse/PathBytesLimit.h"
+#include "browse/PathList.h"
+#include "browse/WindowState.h"
 #include "list/ListNode.h"
 #include "search/NameMask.h"
-#include "search/PathList.h"
 
 #include <cstddef>
 #include <string>

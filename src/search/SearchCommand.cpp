@@ -1,33 +1,32 @@
 #include "search/SearchCommand.h"
 
-#include "app/Mainunit.h"
+#include "browse/CommandHost.h"
 #include "browse/ListViewModel.h"
 #include "search/Maskunit.h"
 #include "search/Search.h"
-
-#include <QToolButton>
 
 #include <QDialog>
 
 namespace dk {
 
-void RunSearchCommand(TInfoFileForm& form) {
-    if (!form.State.Root()) {
-        form.ShowMessage(message::ListEmpty);
+void RunSearchCommand(CommandHost& host, TMaskForm& dialog, QObject* sender) {
+    WindowState& state = host.CommandState();
+    if (!state.Root()) {
+        host.ShowMessage(message::ListEmpty);
         return;
     }
-    if (!form.State.Tree.Root() || form.MaskForm->exec() != QDialog::Accepted)
+    if (!state.Tree.Root() || dialog.exec() != QDialog::Accepted)
         return;
-    const std::string mask = form.State.Codec->Encode(form.MaskForm->SearchMask().toStdString());
+    const std::string mask = state.Codec->Encode(dialog.SearchMask().toStdString());
     if (!MaskStartsSearch(mask))
         return;
-    form.OperationSender = form.spbtSearch;
-    form.ShowBusyWindow();
-    const SearchOutcome outcome = RunSearch(form.State, mask);
-    form.CloseBusyWindow();
-    form.ListModel().RowsReplaced();
+    host.SetOperationSender(sender);
+    host.ShowBusyWindow();
+    const SearchOutcome outcome = RunSearch(state, mask);
+    host.CloseBusyWindow();
+    host.ListModel().RowsReplaced();
     if (outcome == SearchOutcome::OutOfMemory)
-        form.ShowMessage(message::Error,
+        host.ShowMessage(message::Error,
                          " - " + QString(IsLanguage(currentLanguage, "ENG")
                                              ? "the results do not fit in memory"
                                              : "результаты не помещаются в памяти"));

@@ -4,8 +4,8 @@
 // window refuses while a long command runs.
 #include "WindowFixture.h"
 #include "app/AboutUnit.h"
+#include "browse/RowColours.h"
 #include "list/ListLoader.h"
-#include "marks/RowColours.h"
 #include "output/PrintCommand.h"
 #include "output/Progressunit.h"
 #include "output/TextExport.h"

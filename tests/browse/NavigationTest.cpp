@@ -1,8 +1,8 @@
 #include "browse/Navigation.h"
 #include "TestSupport.h"
-#include "app/LocaleTexts.h"
+#include "browse/ShowSearchResults.h"
 #include "list/ReadNode.h"
-#include "search/ShowSearchResults.h"
+#include "session/LocaleTexts.h"
 
 #include <gtest/gtest.h>
 #include <set>

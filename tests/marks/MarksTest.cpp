@@ -1,10 +1,10 @@
 #include "marks/Marks.h"
 #include "TestSupport.h"
 #include "browse/ListFolder.h"
+#include "browse/ShowSearchResults.h"
 #include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "list/ListSaver.h"
-#include "search/ShowSearchResults.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,8 +1,8 @@
 #pragma once
 
 // Runs a dklist command in-process, as main() does, with English messages.
-#include "app/LocaleTexts.h"
 #include "cli/Commands.h"
+#include "session/LocaleTexts.h"
 
 #include "TestSupport.h"
 

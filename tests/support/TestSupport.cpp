@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "Description.h"
-#include "app/LocaleTexts.h"
 #include "list/ReadNode.h"
+#include "session/LocaleTexts.h"
 
 #include <algorithm>
 #include <cstdlib>

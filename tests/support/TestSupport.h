@@ -3,10 +3,10 @@
 // Helpers the tests share: scratch folders, whole-file reads, and lists made
 // in code with the mkdk library.
 #include "ListBuilder.h"
-#include "app/LocaleTexts.h"
 #include "browse/FolderTree.h"
 #include "list/ListDocument.h"
 #include "list/TextCodec.h"
+#include "session/LocaleTexts.h"
 
 #include <cstdint>
 #include <memory>

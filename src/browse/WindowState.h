@@ -2,11 +2,11 @@
 
 #include "browse/FolderTree.h"
 #include "browse/History.h"
+#include "browse/SearchState.h"
 #include "browse/ShownList.h"
 #include "list/ListDocument.h"
 #include "list/ListFileStamp.h"
 #include "list/TextCodec.h"
-#include "search/SearchState.h"
 
 #include <memory>
 #include <string>

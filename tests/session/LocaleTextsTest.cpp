@@ -1,4 +1,4 @@
-#include "app/LocaleTexts.h"
+#include "session/LocaleTexts.h"
 
 #include <gtest/gtest.h>
 

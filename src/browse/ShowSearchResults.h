@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browse/SearchState.h"
 #include "browse/ShownList.h"
-#include "search/SearchState.h"
 
 namespace dk {
 

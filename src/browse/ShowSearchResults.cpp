@@ -1,4 +1,4 @@
-#include "search/ShowSearchResults.h"
+#include "browse/ShowSearchResults.h"
 
 namespace dk {
 

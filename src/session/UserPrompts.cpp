@@ -1,4 +1,4 @@
-#include "app/UserPrompts.h"
+#include "session/UserPrompts.h"
 
 #include <QFileDialog>
 

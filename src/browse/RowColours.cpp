@@ -1,6 +1,6 @@
-#include "marks/RowColours.h"
+#include "browse/RowColours.h"
 
-#include "marks/Marks.h"
+#include "list/ListRecord.h"
 
 namespace dk {
 

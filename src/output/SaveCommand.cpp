@@ -1,9 +1,10 @@
-#include "list/SaveCommand.h"
+#include "output/SaveCommand.h"
 
-#include "app/Mainunit.h"
+#include "browse/CommandHost.h"
 #include "list/ListSaver.h"
 #include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
+#include "session/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,47 +23,49 @@ QString ChangedOnDiskQuestion(const QString& listPath) {
 
 } // namespace
 
-bool RunSaveCommand(TInfoFileForm& form, QObject* sender) {
-    if (!form.State.Root()) {
-        form.ShowMessage(message::NoDataToSave);
+bool RunSaveCommand(CommandHost& host, QObject* sender) {
+    WindowState& state = host.CommandState();
+    const localeTexts& texts = host.CommandTexts();
+    if (!state.Root()) {
+        host.ShowMessage(message::NoDataToSave);
         return false;
     }
     // Nothing may open, close or change the list from here on: the window is
     // disabled before events first run.
-    form.OperationSender = sender;
-    form.EnableCommands(false);
+    host.SetOperationSender(sender);
+    host.EnableCommands(false);
     QApplication::processEvents();
-    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(form.State.ListPath));
-    const ListFileStamp* expected = &form.State.ListStamp;
+    const QString shownPath = QFile::decodeName(QByteArray::fromStdString(state.ListPath));
+    const ListFileStamp* expected = &state.ListStamp;
     SaveResult saved;
     for (;;) {
         ProgressRun run;
-        ProgressDisplay progress(form.Texts, &form, run);
-        progress.Show(ProgressKindSaving, SaveProgressTotal(*form.State.Document),
-                      QString::fromStdString(Text(form.Texts.MessageTexts, message::SaveProgress)));
+        ProgressDisplay progress(texts, host.CommandWindow(), run);
+        progress.Show(ProgressKindSaving, SaveProgressTotal(*state.Document),
+                      QString::fromStdString(Text(texts.MessageTexts, message::SaveProgress)));
         SaveOptions options;
         options.Progress = &run;
         options.Expected = expected;
-        saved = SaveList(*form.State.Document, form.State.ListPath, options);
+        saved = SaveList(*state.Document, state.ListPath, options);
         progress.Finish();
         // Another window or program saved the list meanwhile: its work is not
         // overwritten unless the user says so.
         if (saved.Error != SaveError::ListChanged || !expected ||
-            form.Prompts().Question(
-                &form, ChangedOnDiskQuestion(shownPath),
-                QString::fromStdString(Text(form.Texts.MessageTexts, message::Request)),
+            host.Prompts().Question(
+                host.CommandWindow(), ChangedOnDiskQuestion(shownPath),
+                QString::fromStdString(Text(texts.MessageTexts, message::Request)),
                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             break;
         expected = nullptr;
     }
-    form.EnableCommands(true);
+    host.EnableCommands(true);
     if (saved.Error == SaveError::None) {
-        form.State.ListChanged = false;
-        form.State.ListStamp = saved.Written;
+        state.ListChanged = false;
+        state.ListStamp = saved.Written;
         return true;
     }
     if (saved.Error != SaveError::Cancelled && saved.Error != SaveError::ListChanged)
-        form.ShowMessage(message::CreateFileError,
+        host.ShowMessage(message::CreateFileError,
                          " - " + shownPath + "\n" + QString::fromLocal8Bit(saved.Detail.c_str()));
     return false;
 }

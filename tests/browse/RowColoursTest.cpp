@@ -1,7 +1,7 @@
-#include "marks/RowColours.h"
+#include "browse/RowColours.h"
 #include "TestSupport.h"
 #include "browse/ListFolder.h"
-#include "search/ShowSearchResults.h"
+#include "browse/ShowSearchResults.h"
 
 #include <gtest/gtest.h>
 
