@@ -5,10 +5,10 @@
 #include "BenchUtil.h"
 
 #include "Synthetic.h"
-#include "app/Mainunit.h"
+#include "app/MainWindow.h"
 #include "browse/FoldersFirst.h"
-#include "browse/ListViewModel.h"
 #include "browse/ListFolder.h"
+#include "browse/ListViewModel.h"
 #include "list/ListLoader.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
     // The same folder listed in the window: pass, model reset, first paint.
     {
-        dk::TInfoFileForm window(dk::ParseStartupOptions({wideList}));
+        dk::MainWindow window(dk::ParseStartupOptions({wideList}));
         window.show();
         QApplication::processEvents();
         QApplication::processEvents();
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     double inWindow = 0;
     std::size_t treeNodes = 0;
     {
-        dk::TInfoFileForm window(dk::ParseStartupOptions({}));
+        dk::MainWindow window(dk::ParseStartupOptions({}));
         window.show();
         QApplication::processEvents();
         window.odOpen.FileName = QString::fromStdString(folderList);

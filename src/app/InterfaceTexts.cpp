@@ -1,7 +1,7 @@
 #include "app/InterfaceTexts.h"
 
-#include "app/AboutUnit.h"
-#include "app/Mainunit.h"
+#include "app/AboutDialog.h"
+#include "app/MainWindow.h"
 #include "browse/ListViewModel.h"
 
 #include <QAction>
@@ -9,7 +9,7 @@
 
 namespace dk {
 
-void loadInterfaceTexts(TInfoFileForm& form) {
+void loadInterfaceTexts(MainWindow& form) {
     localeTexts& texts = form.Texts;
     BuildInterfaceTexts(texts);
     auto caption = [&](int index) { return QString::fromStdString(Text(texts.CaptionTexts, index)); };

@@ -1,6 +1,6 @@
 // dorvik-light: the list viewer's window.
 #include "app/CommandLine.h"
-#include "app/Mainunit.h"
+#include "app/MainWindow.h"
 #include "list/TemporaryFolder.h"
 #include "session/LocaleTexts.h"
 #include "session/UserPrompts.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     dk::currentLanguage = options.Language;
 
-    dk::TInfoFileForm window(options);
+    dk::MainWindow window(options);
     window.show();
     if (options.Screenshot.empty())
         return QApplication::exec();

@@ -2,14 +2,14 @@
 
 #include "browse/CommandHost.h"
 #include "browse/ListViewModel.h"
+#include "marks/CommentDialog.h"
 #include "marks/CommentRules.h"
-#include "marks/Commentunit.h"
 
 #include <QDialog>
 
 namespace dk {
 
-void RunCommentCommand(CommandHost& host, TCommentForm& dialog) {
+void RunCommentCommand(CommandHost& host, CommentDialog& dialog) {
     WindowState& state = host.CommandState();
     const CommentSelection selection = CheckCommentSelection(state.Shown, host.SelectedRows());
     if (selection.Message >= 0)

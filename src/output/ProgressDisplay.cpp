@@ -1,12 +1,13 @@
 #include "output/ProgressDisplay.h"
 
-#include "output/Progressunit.h"
+#include "output/ProgressWindow.h"
 
 namespace dk {
 
 ProgressDisplay::ProgressDisplay(const localeTexts& texts, QWidget* parent, ProgressRun& run)
-    : run_(run), window_(new TProgressForm(texts, parent)) {
-    QObject::connect(window_, &TProgressForm::UserCancelled, window_, [this] { run_.RequestCancel(); });
+    : run_(run), window_(new ProgressWindow(texts, parent)) {
+    QObject::connect(window_, &ProgressWindow::UserCancelled, window_,
+                     [this] { run_.RequestCancel(); });
 }
 
 ProgressDisplay::~ProgressDisplay() {

@@ -10,12 +10,12 @@ class QWidget;
 
 namespace dk {
 
-class TProgressForm;
+class ProgressWindow;
 
 // One progress run on screen: a new progress window for the run, the bar
 // moved by the run's steps, and the user's closing of the window turned into
 // the run's cancel request.
-class ProgressDisplay : public ProgressWindow {
+class ProgressDisplay : public ProgressView {
 public:
     ProgressDisplay(const localeTexts& texts, QWidget* parent, ProgressRun& run);
     ~ProgressDisplay() override;
@@ -30,7 +30,7 @@ public:
 
 private:
     ProgressRun& run_;
-    QPointer<TProgressForm> window_;
+    QPointer<ProgressWindow> window_;
 };
 
 } // namespace dk

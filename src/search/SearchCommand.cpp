@@ -2,14 +2,14 @@
 
 #include "browse/CommandHost.h"
 #include "browse/ListViewModel.h"
-#include "search/Maskunit.h"
 #include "search/Search.h"
+#include "search/SearchDialog.h"
 
 #include <QDialog>
 
 namespace dk {
 
-void RunSearchCommand(CommandHost& host, TMaskForm& dialog, QObject* sender) {
+void RunSearchCommand(CommandHost& host, SearchDialog& dialog, QObject* sender) {
     WindowState& state = host.CommandState();
     if (!state.Root()) {
         host.ShowMessage(message::ListEmpty);

@@ -5,11 +5,11 @@ class QObject;
 namespace dk {
 
 class CommandHost;
-class TMaskForm;
+class SearchDialog;
 
 // The Find button: the search dialog, then the search over the whole list
 // with the busy window, then the result view. `sender` is the control that
 // started it, for the busy window's text.
-void RunSearchCommand(CommandHost& host, TMaskForm& dialog, QObject* sender);
+void RunSearchCommand(CommandHost& host, SearchDialog& dialog, QObject* sender);
 
 } // namespace dk

@@ -3,11 +3,11 @@
 // and open prompts, export, printing and the About window, and what the
 // window refuses while a long command runs.
 #include "WindowFixture.h"
-#include "app/AboutUnit.h"
+#include "app/AboutDialog.h"
 #include "browse/RowColours.h"
 #include "list/ListLoader.h"
 #include "output/PrintCommand.h"
-#include "output/Progressunit.h"
+#include "output/ProgressWindow.h"
 #include "output/TextExport.h"
 
 #include <QAction>
@@ -36,10 +36,10 @@ std::unique_ptr<ListDocument> Reload(const std::string& path) {
 
 // Runs `act` once, from inside the event processing of the first progress
 // window the form shows, as a user's gesture would arrive there.
-void WhileProgressShows(QWidget* form, std::function<void(TProgressForm*)> act) {
+void WhileProgressShows(QWidget* form, std::function<void(ProgressWindow*)> act) {
     auto* timer = new QTimer(form);
     QObject::connect(timer, &QTimer::timeout, form, [form, timer, act] {
-        for (TProgressForm* progress : form->findChildren<TProgressForm*>())
+        for (ProgressWindow* progress : form->findChildren<ProgressWindow*>())
             if (progress->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
@@ -360,7 +360,7 @@ TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
     const std::string pdf = dir / "print.pdf";
     test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
     Start({MakeList("photos.dk")});
-    WhileProgressShows(form.get(), [](TProgressForm* progress) { progress->close(); });
+    WhileProgressShows(form.get(), [](ProgressWindow* progress) { progress->close(); });
     QTest::mouseClick(form->spbtPrint, Qt::LeftButton);
     EXPECT_FALSE(test::FileExists(pdf)) << "a cancelled print prints nothing";
     EXPECT_TRUE(prompts.messages.empty());
@@ -380,13 +380,13 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
     test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
     struct Case {
         const char* name;
-        QToolButton* TInfoFileForm::*button;
+        QToolButton* MainWindow::*button;
         std::string output;
     };
     const Case cases[] = {
-        {"export", &TInfoFileForm::spbtSaveText, dir / "out.txt"},
-        {"print", &TInfoFileForm::spbtPrint, pdf},
-        {"save", &TInfoFileForm::spbtSave, list},
+        {"export", &MainWindow::spbtSaveText, dir / "out.txt"},
+        {"print", &MainWindow::spbtPrint, pdf},
+        {"save", &MainWindow::spbtSave, list},
     };
     for (const Case& c : cases) {
         Start({list});
@@ -395,7 +395,7 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
         const ListNode* root = form->State.Root();
         prompts.files = {QString::fromStdString(dir / "out.txt")};
         bool reached = false, dropTaken = true, closed = true, openAsked = true;
-        WhileProgressShows(form.get(), [&](TProgressForm*) {
+        WhileProgressShows(form.get(), [&](ProgressWindow*) {
             reached = true;
             dropTaken = Drop({other});
             closed = form->close();

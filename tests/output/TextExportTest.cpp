@@ -151,7 +151,7 @@ TEST_F(ExportToFile, ReplacesAnExistingFileWithTheExport) {
 
 TEST_F(ExportToFile, ACancelledExportKeepsTheLinesWrittenSoFar) {
     ProgressRun run;
-    struct ClosingWindow : ProgressWindow {
+    struct ClosingWindow : ProgressView {
         ProgressRun* run;
         void ShowPosition(int percent) override {
             if (percent >= 70)

@@ -5,7 +5,7 @@
 // make on it.
 #include "FakePrompts.h"
 #include "TestSupport.h"
-#include "app/Mainunit.h"
+#include "app/MainWindow.h"
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
 
@@ -27,7 +27,7 @@ protected:
     test::TempDir dir;
     test::ScopedEnv tmp{"TMP", dir.Path().c_str()};
     test::FakePrompts prompts;
-    std::unique_ptr<TInfoFileForm> form;
+    std::unique_ptr<MainWindow> form;
 
     std::string MakeList(const std::string& name, const std::string& description = SampleTree) {
         const std::string path = dir / name;
@@ -40,7 +40,7 @@ protected:
     }
     void StartWith(const StartupOptions& options, const char* language = "rus") {
         currentLanguage = language;
-        form = std::make_unique<TInfoFileForm>(options, &prompts);
+        form = std::make_unique<MainWindow>(options, &prompts);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents(); // the open queued behind the first show

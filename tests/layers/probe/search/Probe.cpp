@@ -2,5 +2,5 @@
 // include from above and one from beside, and lets the others through.
 #include "search/Search.h"
 #include "browse/ShownList.h"
-#include "app/Mainunit.h"
+#include "app/MainWindow.h"
 #include "marks/Marks.h"

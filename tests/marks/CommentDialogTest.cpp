@@ -1,4 +1,4 @@
-#include "marks/Commentunit.h"
+#include "marks/CommentDialog.h"
 #include "TestSupport.h"
 #include "UiTestHelpers.h"
 
@@ -17,15 +17,15 @@
 namespace dk {
 namespace {
 
-struct CommentDialog {
+struct CommentFixture {
     localeTexts texts = test::BuiltTexts();
-    TCommentForm form{texts};
+    CommentDialog form{texts};
     QPlainTextEdit* edit() { return form.findChild<QPlainTextEdit*>("redComment"); }
     QPushButton* ok() { return form.findChild<QPushButton*>("btOk"); }
     QPushButton* cancel() { return form.findChild<QPushButton*>("btCancel"); }
 };
 
-TEST(CommentForm, TitleNamesTheEntryInEitherLanguage) {
+TEST(CommentDialog, TitleNamesTheEntryInEitherLanguage) {
     struct Case {
         const char* language;
         char kind;
@@ -47,7 +47,7 @@ TEST(CommentForm, TitleNamesTheEntryInEitherLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.kind);
         test::ScopedLanguage language(c.language);
-        CommentDialog dialog;
+        CommentFixture dialog;
         dialog.form.SetCommentKind(c.kind);
         dialog.form.SetCommentTarget(QString::fromUtf8(c.target));
         dialog.form.open();
@@ -57,8 +57,8 @@ TEST(CommentForm, TitleNamesTheEntryInEitherLanguage) {
     }
 }
 
-TEST(CommentForm, EmptyTextIsRefusedWithAMessageAndCancels) {
-    CommentDialog dialog;
+TEST(CommentDialog, EmptyTextIsRefusedWithAMessageAndCancels) {
+    CommentFixture dialog;
     dialog.form.SetCommentText("old");
     dialog.form.SetCommentKind('F');
     dialog.form.open();
@@ -76,8 +76,8 @@ TEST(CommentForm, EmptyTextIsRefusedWithAMessageAndCancels) {
     EXPECT_FALSE(dialog.form.isVisible());
 }
 
-TEST(CommentForm, AcceptedTextGoesThroughTheLineJoinWithCrLfBreaks) {
-    CommentDialog dialog;
+TEST(CommentDialog, AcceptedTextGoesThroughTheLineJoinWithCrLfBreaks) {
+    CommentFixture dialog;
     std::string joined;
     dialog.form.SetLineJoin([&](std::string_view text) {
         joined = text;
@@ -96,8 +96,8 @@ TEST(CommentForm, AcceptedTextGoesThroughTheLineJoinWithCrLfBreaks) {
     EXPECT_EQ(dialog.form.CommentText(), "one line");
 }
 
-TEST(CommentForm, EscDoesNothingAndTheCloseBoxCancels) {
-    CommentDialog dialog;
+TEST(CommentDialog, EscDoesNothingAndTheCloseBoxCancels) {
+    CommentFixture dialog;
     dialog.form.open();
     QSignalSpy rejected(&dialog.form, &QDialog::rejected);
     QTest::keyClicks(dialog.edit(), "draft");
@@ -111,13 +111,13 @@ TEST(CommentForm, EscDoesNothingAndTheCloseBoxCancels) {
     EXPECT_EQ(rejected.count(), 1);
 }
 
-TEST(CommentForm, TypingStopsAtTheLimitButALongerCommentIsShownWhole) {
-    CommentDialog dialog;
+TEST(CommentDialog, TypingStopsAtTheLimitButALongerCommentIsShownWhole) {
+    CommentFixture dialog;
     dialog.form.open();
-    QTest::keyClicks(dialog.edit(), QString(TCommentForm::MaxTypedLength + 6, u'x'));
-    EXPECT_EQ(dialog.edit()->toPlainText().size(), TCommentForm::MaxTypedLength);
+    QTest::keyClicks(dialog.edit(), QString(CommentDialog::MaxTypedLength + 6, u'x'));
+    EXPECT_EQ(dialog.edit()->toPlainText().size(), CommentDialog::MaxTypedLength);
     dialog.edit()->insertPlainText(QStringLiteral("pasted"));
-    EXPECT_EQ(dialog.edit()->toPlainText().size(), TCommentForm::MaxTypedLength);
+    EXPECT_EQ(dialog.edit()->toPlainText().size(), CommentDialog::MaxTypedLength);
 
     dialog.form.reject();
     const QString present(255, u'p');

@@ -18,7 +18,7 @@ inline constexpr const char* VersionText = "1.0";
 // The About window: the program's name and version, what it is for, and a
 // link to the support page. Created once and shown modally on demand; its
 // layout is recomputed from the label widths at every showing.
-class TAboutForm : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -26,7 +26,7 @@ public:
     // not. Replaceable so the failure path can be exercised without a browser.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    explicit TAboutForm(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit AboutDialog(const localeTexts& texts, QWidget* parent = nullptr);
 
     // Puts the title, the three lines, the link caption, the link address (its
     // hint) and the close caption on the window in the current language. The

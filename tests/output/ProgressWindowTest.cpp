@@ -1,4 +1,4 @@
-#include "output/Progressunit.h"
+#include "output/ProgressWindow.h"
 #include "TestSupport.h"
 #include "UiTestHelpers.h"
 
@@ -24,7 +24,7 @@ void DeleteClosedWindows() {
 struct ProgressRun {
     ~ProgressRun() { delete form.data(); }
     localeTexts texts = test::BuiltTexts();
-    QPointer<TProgressForm> form = new TProgressForm(texts);
+    QPointer<ProgressWindow> form = new ProgressWindow(texts);
     template <class T> T* child(const char* name) { return form->findChild<T*>(name); }
 
     // The window as it was made: counters up, bar and buttons hidden.
@@ -40,14 +40,14 @@ struct ProgressRun {
     }
 };
 
-TEST(ProgressForm, RunShowsOnlyTheBarAndFinishRestoresTheFirstLook) {
+TEST(ProgressWindow, RunShowsOnlyTheBarAndFinishRestoresTheFirstLook) {
     test::ScopedLanguage english("eng");
     ProgressRun run;
     run.ExpectFirstLook();
     EXPECT_EQ(run.child<QLabel>("laDir")->text(), "0");
     EXPECT_EQ(run.child<QPushButton>("btnCancel")->text(), "Cancel");
 
-    QSignalSpy cancelled(run.form.data(), &TProgressForm::UserCancelled);
+    QSignalSpy cancelled(run.form.data(), &ProgressWindow::UserCancelled);
     run.form->ShowProgress("Saving DK-file");
     EXPECT_TRUE(run.form->isVisible());
     EXPECT_EQ(run.form->windowTitle(), "Saving DK-file");
@@ -68,7 +68,7 @@ TEST(ProgressForm, RunShowsOnlyTheBarAndFinishRestoresTheFirstLook) {
     EXPECT_TRUE(run.form.isNull());
 }
 
-TEST(ProgressForm, BarShowsThePositionAndAnythingAboveAHundredAsFull) {
+TEST(ProgressWindow, BarShowsThePositionAndAnythingAboveAHundredAsFull) {
     ProgressRun run;
     run.form->ShowProgress("run");
     auto* bar = run.child<QProgressBar>("pBar");
@@ -83,9 +83,9 @@ TEST(ProgressForm, BarShowsThePositionAndAnythingAboveAHundredAsFull) {
     }
 }
 
-TEST(ProgressForm, ClosingByTheUserRequestsACancelOnce) {
+TEST(ProgressWindow, ClosingByTheUserRequestsACancelOnce) {
     ProgressRun run;
-    QSignalSpy cancelled(run.form.data(), &TProgressForm::UserCancelled);
+    QSignalSpy cancelled(run.form.data(), &ProgressWindow::UserCancelled);
     run.form->ShowProgress("run");
     run.form->ShowPosition(40);
 

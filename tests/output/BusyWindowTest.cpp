@@ -1,4 +1,4 @@
-#include "output/Opensaveunit.h"
+#include "output/BusyWindow.h"
 #include "TestSupport.h"
 #include "UiTestHelpers.h"
 
@@ -13,7 +13,7 @@
 namespace dk {
 namespace {
 
-TEST(OpenSaveForm, PanelShowsTheTextOfTheSender) {
+TEST(BusyWindow, PanelShowsTheTextOfTheSender) {
     const struct {
         const char* language;
         std::optional<std::int32_t> sender;
@@ -33,7 +33,7 @@ TEST(OpenSaveForm, PanelShowsTheTextOfTheSender) {
         test::ScopedLanguage language(c.language);
         localeTexts texts;
         BuildInterfaceTexts(texts);
-        QPointer<TOpenSaveForm> form = new TOpenSaveForm(texts);
+        QPointer<BusyWindow> form = new BusyWindow(texts);
         form->ShowBusy(c.sender);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->size(), QSize(214, 64));

@@ -1,4 +1,4 @@
-#include "search/Maskunit.h"
+#include "search/SearchDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,8 +25,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixma
 
 } // namespace
 
-TMaskForm::TMaskForm(const localeTexts& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
-    setObjectName(QStringLiteral("MaskForm"));
+SearchDialog::SearchDialog(const localeTexts& texts, QWidget* parent)
+    : QDialog(parent), texts_(texts) {
+    setObjectName(QStringLiteral("SearchDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(374, 81);
@@ -34,23 +35,23 @@ TMaskForm::TMaskForm(const localeTexts& texts, QWidget* parent) : QDialog(parent
     ledMask = new QLineEdit(this);
     ledMask->setObjectName(QStringLiteral("ledMask"));
     ledMask->setGeometry(8, 16, 353, 21);
-    connect(ledMask, &QLineEdit::textChanged, this, &TMaskForm::ledMaskChange);
+    connect(ledMask, &QLineEdit::textChanged, this, &SearchDialog::ledMaskChange);
 
     FindBitBtn = MakeButton(this, "FindBitBtn", QStyle::SP_FileDialogContentsView, 64, 48);
     FindBitBtn->setDefault(true);
     FindBitBtn->setEnabled(false);
-    connect(FindBitBtn, &QPushButton::clicked, this, &TMaskForm::FindBitBtnClick);
+    connect(FindBitBtn, &QPushButton::clicked, this, &SearchDialog::FindBitBtnClick);
 
     CancelBitBtn = MakeButton(this, "CancelBitBtn", QStyle::SP_DialogCancelButton, 215, 48);
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TMaskForm::showEvent(QShowEvent* event) {
+void SearchDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TMaskForm::FormShow() {
+void SearchDialog::FormShow() {
     ledMask->clear();
     ledMaskChange();
     ledMask->setFocus();
@@ -59,11 +60,11 @@ void TMaskForm::FormShow() {
     CancelBitBtn->setText(CaptionText(texts_, caption::Cancel));
 }
 
-void TMaskForm::ledMaskChange() {
+void SearchDialog::ledMaskChange() {
     FindBitBtn->setEnabled(!ledMask->text().isEmpty());
 }
 
-void TMaskForm::FindBitBtnClick() {
+void SearchDialog::FindBitBtnClick() {
     SearchMask_ = ledMask->text();
     accept();
 }

@@ -1,4 +1,4 @@
-#include "search/Maskunit.h"
+#include "search/SearchDialog.h"
 #include "TestSupport.h"
 #include "UiTestHelpers.h"
 
@@ -16,13 +16,13 @@ namespace {
 
 struct MaskDialog {
     localeTexts texts = test::BuiltTexts();
-    TMaskForm form{texts};
+    SearchDialog form{texts};
     QLineEdit* edit() { return form.findChild<QLineEdit*>("ledMask"); }
     QPushButton* find() { return form.findChild<QPushButton*>("FindBitBtn"); }
     QPushButton* cancel() { return form.findChild<QPushButton*>("CancelBitBtn"); }
 };
 
-TEST(MaskForm, ShowsEmptyWithTitleAndCaptionsFromTheTables) {
+TEST(SearchDialog, ShowsEmptyWithTitleAndCaptionsFromTheTables) {
     MaskDialog dialog;
     dialog.form.open();
     EXPECT_EQ(dialog.form.windowTitle(), QStringLiteral(u"Поиск"));
@@ -38,7 +38,7 @@ TEST(MaskForm, ShowsEmptyWithTitleAndCaptionsFromTheTables) {
     EXPECT_FALSE(dialog.find()->isEnabled());
 }
 
-TEST(MaskForm, FindIsEnabledOnlyWhileThereIsText) {
+TEST(SearchDialog, FindIsEnabledOnlyWhileThereIsText) {
     MaskDialog dialog;
     dialog.form.open();
     EXPECT_FALSE(dialog.find()->isEnabled());
@@ -52,7 +52,7 @@ TEST(MaskForm, FindIsEnabledOnlyWhileThereIsText) {
     EXPECT_TRUE(dialog.form.isVisible());
 }
 
-TEST(MaskForm, EnterAndFindConfirmTheMaskAsTyped) {
+TEST(SearchDialog, EnterAndFindConfirmTheMaskAsTyped) {
     const std::function<void(MaskDialog&)> confirms[] = {
         [](MaskDialog& d) { QTest::keyClick(d.edit(), Qt::Key_Return); },
         [](MaskDialog& d) { QTest::mouseClick(d.find(), Qt::LeftButton); },
@@ -69,7 +69,7 @@ TEST(MaskForm, EnterAndFindConfirmTheMaskAsTyped) {
     }
 }
 
-TEST(MaskForm, EscCancelAndTheCloseBoxCancelAndKeepThePreviousMask) {
+TEST(SearchDialog, EscCancelAndTheCloseBoxCancelAndKeepThePreviousMask) {
     const std::function<void(MaskDialog&)> cancels[] = {
         [](MaskDialog& d) { QTest::keyClick(d.edit(), Qt::Key_Escape); },
         [](MaskDialog& d) { QTest::mouseClick(d.cancel(), Qt::LeftButton); },

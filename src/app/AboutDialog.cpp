@@ -1,4 +1,4 @@
-#include "app/AboutUnit.h"
+#include "app/AboutDialog.h"
 
 #include "session/UserPrompts.h"
 
@@ -31,10 +31,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top) {
 
 } // namespace
 
-TAboutForm::TAboutForm(const localeTexts& texts, QWidget* parent)
+AboutDialog::AboutDialog(const localeTexts& texts, QWidget* parent)
     : QDialog(parent), texts_(texts),
       openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
-    setObjectName(QStringLiteral("AboutForm"));
+    setObjectName(QStringLiteral("AboutDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(367, ClientHeight);
@@ -72,7 +72,7 @@ TAboutForm::TAboutForm(const localeTexts& texts, QWidget* parent)
     Label3 = MakeLabel(this, "Label3", 64, 76);
 }
 
-void TAboutForm::ApplyTexts() {
+void AboutDialog::ApplyTexts() {
     setWindowTitle(AboutText(texts_, about::Title));
     Label1->setText(AboutText(texts_, about::Line1));
     Label2->setText(AboutText(texts_, about::Line2));
@@ -84,11 +84,11 @@ void TAboutForm::ApplyTexts() {
         label->adjustSize();
 }
 
-void TAboutForm::SetUrlOpener(UrlOpener opener) {
+void AboutDialog::SetUrlOpener(UrlOpener opener) {
     openUrl_ = std::move(opener);
 }
 
-void TAboutForm::setVisible(bool visible) {
+void AboutDialog::setVisible(bool visible) {
     if (visible && !isVisible())
         FormShow();
     QDialog::setVisible(visible);
@@ -96,7 +96,7 @@ void TAboutForm::setVisible(bool visible) {
 
 // The link is a plain label, so its click is taken from the release of the
 // left button over it.
-bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Link1Label && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
@@ -111,7 +111,7 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
 // Qt sizes a window by its client area and only the window manager knows the
 // frame, so the width computed here is given to the window itself. Halves are
 // whole pixels, rounded toward zero.
-void TAboutForm::FormShow() {
+void AboutDialog::FormShow() {
     ensurePolished(); // the labels measure their texts in the fonts the style gives them
     VersionLabel->setText(QStringLiteral("Dorvik.light ") + QString::fromLatin1(VersionText));
     for (QLabel* label : {VersionLabel, Label1, Label2, Label3, Link1Label})
@@ -127,7 +127,7 @@ void TAboutForm::FormShow() {
     BitBtn->setFocus();
 }
 
-void TAboutForm::Link1LabelClick() {
+void AboutDialog::Link1LabelClick() {
     const QString address = Link1Label->toolTip();
     if (!openUrl_ || !openUrl_(QUrl(address)))
         ShowPlainMessage(this,

@@ -1,4 +1,4 @@
-#include "output/SaveCommand.h"
+#include "output/SaveListCommand.h"
 
 #include "browse/CommandHost.h"
 #include "list/ListSaver.h"

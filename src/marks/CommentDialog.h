@@ -17,7 +17,7 @@ namespace dk {
 // and Cancel. Created once and shown modally; the commenting command fills in
 // the exchange texts before showing it and reads CommentText after an
 // accepted showing.
-class TCommentForm : public QDialog {
+class CommentDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -30,7 +30,7 @@ public:
     // whole and only further typing is refused.
     static constexpr int MaxTypedLength = 254;
 
-    explicit TCommentForm(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit CommentDialog(const localeTexts& texts, QWidget* parent = nullptr);
 
     // Without one, the text is taken with its line breaks as typed.
     void SetLineJoin(LineJoin join);

@@ -1,6 +1,6 @@
-#include "app/Mainunit.h"
+#include "app/MainWindow.h"
 
-#include "app/AboutUnit.h"
+#include "app/AboutDialog.h"
 #include "app/InterfaceTexts.h"
 #include "browse/FileIcons.h"
 #include "browse/FolderTreeModel.h"
@@ -9,16 +9,16 @@
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "marks/CommentCommand.h"
+#include "marks/CommentDialog.h"
 #include "marks/CommentRules.h"
-#include "marks/Commentunit.h"
 #include "marks/Marks.h"
-#include "output/Opensaveunit.h"
+#include "output/BusyWindow.h"
 #include "output/PrintCommand.h"
-#include "output/Progressunit.h"
-#include "output/SaveCommand.h"
+#include "output/ProgressWindow.h"
+#include "output/SaveListCommand.h"
 #include "output/TextExportCommand.h"
-#include "search/Maskunit.h"
 #include "search/SearchCommand.h"
+#include "search/SearchDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +43,7 @@ namespace {
 
 // The toolbar, left to right: left edge and width of each button.
 struct ButtonPlace {
-    QToolButton* TInfoFileForm::*button;
+    QToolButton* MainWindow::*button;
     int left;
     int width;
 };
@@ -62,10 +62,10 @@ QIcon Glyph(const char* themeName, QStyle::StandardPixmap fallback) {
 
 } // namespace
 
-TInfoFileForm::TInfoFileForm(const StartupOptions& options, UserPrompts* prompts, QWidget* parent)
+MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), options_(options), prompts_(prompts ? prompts : &qtPrompts_),
       navigation_(State, *this) {
-    setObjectName("InfoFileForm");
+    setObjectName("MainWindow");
     setWindowTitle(ApplicationTitle);
     // The layout is measured for a small 8-point sans-serif face of Arial's
     // proportions; the font system substitutes when it is not installed.
@@ -109,9 +109,9 @@ TInfoFileForm::TInfoFileForm(const StartupOptions& options, UserPrompts* prompts
     // nor 200 pixels high or less.
     setMinimumSize(spbtAbout->x() + spbtAbout->width() + 15, 201);
     setAcceptDrops(true);
-    MaskForm = new TMaskForm(Texts, this);
-    AboutForm = new TAboutForm(Texts, this);
-    CommentForm = new TCommentForm(Texts, this);
+    MaskForm = new SearchDialog(Texts, this);
+    AboutForm = new AboutDialog(Texts, this);
+    CommentForm = new CommentDialog(Texts, this);
     CommentForm->SetLineJoin(JoinCommentLines);
     // The tables are filled again when the window is shown; a failure found
     // before that must not be reported with empty texts.
@@ -125,14 +125,14 @@ TInfoFileForm::TInfoFileForm(const StartupOptions& options, UserPrompts* prompts
     CheckListArgument();
 }
 
-TInfoFileForm::~TInfoFileForm() {
+MainWindow::~MainWindow() {
     // The models refer to the state; they go first.
     lvInfo->setModel(nullptr);
     tvTreeOfFile->setModel(nullptr);
     FreeTree(State.Document);
 }
 
-void TInfoFileForm::Guarded(const std::function<void()>& command) {
+void MainWindow::Guarded(const std::function<void()>& command) {
     // A long operation still holds the list; nothing else may start meanwhile,
     // whichever way it is asked for.
     if (LongOperationRunning())
@@ -154,32 +154,32 @@ void TInfoFileForm::Guarded(const std::function<void()>& command) {
     }
 }
 
-void TInfoFileForm::Wire(QToolButton* button, std::function<void()> command) {
+void MainWindow::Wire(QToolButton* button, std::function<void()> command) {
     connect(button, &QToolButton::clicked, this, [this, command] { Guarded(command); });
 }
 
-void TInfoFileForm::Wire(QAction* action, std::function<void()> command) {
+void MainWindow::Wire(QAction* action, std::function<void()> command) {
     connect(action, &QAction::triggered, this, [this, command] { Guarded(command); });
 }
 
-void TInfoFileForm::CreateToolbar() {
+void MainWindow::CreateToolbar() {
     Panel = new QWidget(this);
     Panel->setObjectName("Panel");
     Panel->setFixedHeight(53);
     const bool english = IsLanguage(currentLanguage, "ENG");
     const ButtonPlace places[] = {
-        {&TInfoFileForm::spbtOpen, 0, 52},
-        {&TInfoFileForm::spbtBack, 54, 52},
-        {&TInfoFileForm::spbtForward, 106, 52},
-        {&TInfoFileForm::spbtUp, 158, 52},
-        {&TInfoFileForm::spbtSearch, 210, 57},
-        {&TInfoFileForm::spbtNeed, 268, 61},
-        {&TInfoFileForm::spbtNotNeed, 329, 61},
-        {&TInfoFileForm::spbtUnmark, 390, 61},
-        {&TInfoFileForm::spbtSave, 451, 61},
-        {&TInfoFileForm::spbtPrint, 514, 61},
-        {&TInfoFileForm::spbtSaveText, 575, 61},
-        {&TInfoFileForm::spbtAbout, 636, english ? 61 : 75},
+        {&MainWindow::spbtOpen, 0, 52},
+        {&MainWindow::spbtBack, 54, 52},
+        {&MainWindow::spbtForward, 106, 52},
+        {&MainWindow::spbtUp, 158, 52},
+        {&MainWindow::spbtSearch, 210, 57},
+        {&MainWindow::spbtNeed, 268, 61},
+        {&MainWindow::spbtNotNeed, 329, 61},
+        {&MainWindow::spbtUnmark, 390, 61},
+        {&MainWindow::spbtSave, 451, 61},
+        {&MainWindow::spbtPrint, 514, 61},
+        {&MainWindow::spbtSaveText, 575, 61},
+        {&MainWindow::spbtAbout, 636, english ? 61 : 75},
     };
     const char* const names[] = {"spbtOpen",   "spbtBack",  "spbtForward",  "spbtUp",
                                  "spbtSearch", "spbtNeed",  "spbtNotNeed",  "spbtUnmark",
@@ -223,7 +223,7 @@ void TInfoFileForm::CreateToolbar() {
     Wire(spbtAbout, [this] { spbtAboutClick(); });
 }
 
-void TInfoFileForm::CreateTree() {
+void MainWindow::CreateTree() {
     tvTreeOfFile = new QTreeView(this);
     tvTreeOfFile->setObjectName("tvTreeOfFile");
     treeModel_ = new FolderTreeModel(State.Tree, this);
@@ -247,7 +247,7 @@ void TInfoFileForm::CreateTree() {
             [this] { treeModel_->SetSelectedNode(nullptr); });
 }
 
-void TInfoFileForm::CreateList() {
+void MainWindow::CreateList() {
     lvInfo = new QTableView(this);
     lvInfo->setObjectName("lvInfo");
     listModel_ = new ListViewModel(State.Shown, this);
@@ -286,7 +286,7 @@ void TInfoFileForm::CreateList() {
             });
 }
 
-void TInfoFileForm::CreateActions() {
+void MainWindow::CreateActions() {
     auto makeAction = [this](const char* name) {
         auto* action = new QAction(this);
         action->setObjectName(name);
@@ -334,7 +334,7 @@ void TInfoFileForm::CreateActions() {
             [this](const QPoint& at) { Guarded([&] { lvInfoContextPopup(at); }); });
 }
 
-void TInfoFileForm::CheckListArgument() {
+void MainWindow::CheckListArgument() {
     const std::string& argument = options_.ListArgument;
     if (argument.empty())
         return;
@@ -348,28 +348,28 @@ void TInfoFileForm::CheckListArgument() {
                       QMessageBox::Critical, english ? "Error" : "Ошибка");
 }
 
-void TInfoFileForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
     loadInterfaceTexts(*this);
     if (OpenPending && !shownOnce_)
         // After the window has appeared, so the busy window stands over it.
-        QMetaObject::invokeMethod(this, &TInfoFileForm::OpenPendingList, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::OpenPendingList, Qt::QueuedConnection);
     shownOnce_ = true;
 }
 
-void TInfoFileForm::OpenPendingList() {
+void MainWindow::OpenPendingList() {
     if (OpenPending)
         Guarded([this] { spbtOpenClick(this); });
 }
 
-void TInfoFileForm::ShowMessage(int messageIndex, const QString& suffix) {
+void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
     prompts_->Message(this,
                       QString::fromStdString(Text(Texts.MessageTexts, messageIndex)) + suffix);
 }
 
-void TInfoFileForm::ShowBusyWindow() {
+void MainWindow::ShowBusyWindow() {
     std::optional<std::int32_t> text;
     if (OperationSender == spbtOpen)
         text = caption::BusyLoading;
@@ -380,29 +380,29 @@ void TInfoFileForm::ShowBusyWindow() {
     // The busy window lets events run as it appears; by then nothing else
     // may start.
     EnableCommands(false);
-    busyWindow_ = new TOpenSaveForm(Texts, this);
+    busyWindow_ = new BusyWindow(Texts, this);
     busyWindow_->ShowBusy(text);
 }
 
-void TInfoFileForm::CloseBusyWindow() {
+void MainWindow::CloseBusyWindow() {
     if (busyWindow_)
         busyWindow_->close();
     busyWindow_ = nullptr;
     EnableCommands(true);
 }
 
-bool TInfoFileForm::LongOperationRunning() const {
+bool MainWindow::LongOperationRunning() const {
     if (busy_ || busyWindow_)
         return true;
     // A command may give the controls back while its progress window is
     // still up (the save does while it packs); the window still counts.
-    for (const TProgressForm* progress : findChildren<TProgressForm*>(Qt::FindDirectChildrenOnly))
+    for (const ProgressWindow* progress : findChildren<ProgressWindow*>(Qt::FindDirectChildrenOnly))
         if (progress->isVisible())
             return true;
     return false;
 }
 
-void TInfoFileForm::EnableCommands(bool enabled) {
+void MainWindow::EnableCommands(bool enabled) {
     // The window object itself stays enabled: disabling it would disable the
     // progress window too, and with it the user's only way to cancel.
     busy_ = !enabled;
@@ -411,7 +411,7 @@ void TInfoFileForm::EnableCommands(bool enabled) {
         action->setEnabled(enabled);
 }
 
-std::vector<std::size_t> TInfoFileForm::SelectedRows() const {
+std::vector<std::size_t> MainWindow::SelectedRows() const {
     std::vector<std::size_t> rows;
     for (const QItemSelectionRange& range : lvInfo->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
@@ -419,7 +419,7 @@ std::vector<std::size_t> TInfoFileForm::SelectedRows() const {
     return rows;
 }
 
-void TInfoFileForm::DiscardList() {
+void MainWindow::DiscardList() {
     // Nothing may refer to the old tree once it is gone.
     treeModel_->BeginReset();
     State.Shown.Clear();
@@ -429,7 +429,7 @@ void TInfoFileForm::DiscardList() {
     State.Tree.Clear();
 }
 
-bool TInfoFileForm::MayReleaseList() {
+bool MainWindow::MayReleaseList() {
     if (!State.Root() || !State.ListChanged)
         return true;
     const auto answer = prompts_->Question(
@@ -444,7 +444,7 @@ bool TInfoFileForm::MayReleaseList() {
     return false;
 }
 
-void TInfoFileForm::spbtOpenClick(QObject* sender) {
+void MainWindow::spbtOpenClick(QObject* sender) {
     if (LongOperationRunning())
         return;
     std::string fileName;
@@ -505,25 +505,25 @@ void TInfoFileForm::spbtOpenClick(QObject* sender) {
     QApplication::processEvents();
 }
 
-void TInfoFileForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (LongOperationRunning() || !MayReleaseList())
         event->ignore();
     else
         event->accept();
 }
 
-bool TInfoFileForm::AcceptsDrops() const {
+bool MainWindow::AcceptsDrops() const {
     // A long operation, or a dialog such as the comment dialog, may still hold
     // nodes of the list the drop would replace.
     return !LongOperationRunning() && !QApplication::activeModalWidget();
 }
 
-void TInfoFileForm::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls() && AcceptsDrops())
         event->acceptProposedAction();
 }
 
-void TInfoFileForm::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     if (!AcceptsDrops()) {
         event->ignore();
         return;
@@ -549,7 +549,7 @@ void TInfoFileForm::dropEvent(QDropEvent* event) {
     }
 }
 
-bool TInfoFileForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tvTreeOfFile->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -574,24 +574,24 @@ bool TInfoFileForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TInfoFileForm::RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&)) {
+void MainWindow::RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&)) {
     if (LongOperationRunning())
         return;
     // The rows take their new colours when they are next painted.
     command(State, SelectedRows());
 }
 
-void TInfoFileForm::N1Click() {
+void MainWindow::N1Click() {
     RunMark(MarkNeeded);
 }
-void TInfoFileForm::N2Click() {
+void MainWindow::N2Click() {
     RunMark(MarkNotNeeded);
 }
-void TInfoFileForm::N6Click() {
+void MainWindow::N6Click() {
     RunMark(ClearMarks);
 }
 
-void TInfoFileForm::lvInfoContextPopup(const QPoint& at) {
+void MainWindow::lvInfoContextPopup(const QPoint& at) {
     const ContextMenuDecision decision = ContextMenuFor(State.Shown, SelectedRows());
     if (decision.ShowNoSelectionMessage)
         ShowMessage(message::NoSelection);
@@ -603,31 +603,31 @@ void TInfoFileForm::lvInfoContextPopup(const QPoint& at) {
 // The commands live in their subsystems; the window hands itself over as
 // their host, with the dialog and the control each one needs.
 // None of them starts while a long operation holds the list.
-void TInfoFileForm::spbtSearchClick() {
+void MainWindow::spbtSearchClick() {
     if (!LongOperationRunning())
         RunSearchCommand(*this, *MaskForm, spbtSearch);
 }
-void TInfoFileForm::spbtCommentClick() {
+void MainWindow::spbtCommentClick() {
     if (!LongOperationRunning())
         RunCommentCommand(*this, *CommentForm);
 }
-bool TInfoFileForm::spbtSaveClick(QObject* sender) {
+bool MainWindow::spbtSaveClick(QObject* sender) {
     return !LongOperationRunning() && RunSaveCommand(*this, sender);
 }
-void TInfoFileForm::mmPrintClick() {
+void MainWindow::mmPrintClick() {
     if (!LongOperationRunning())
         RunPrintCommand(*this);
 }
-void TInfoFileForm::mmSaveTextClick() {
+void MainWindow::mmSaveTextClick() {
     if (!LongOperationRunning())
         RunTextExportCommand(*this, spbtSaveText, sdSaveText.Title);
 }
 
-void TInfoFileForm::spbtAboutClick() {
+void MainWindow::spbtAboutClick() {
     AboutForm->exec();
 }
 
-QString TInfoFileForm::HintText(const Hint& hint) const {
+QString MainWindow::HintText(const Hint& hint) const {
     switch (hint.kind) {
     case Hint::Kind::Text:
         return QString::fromStdString(Text(Texts.HintTexts, hint.text));
@@ -641,31 +641,31 @@ QString TInfoFileForm::HintText(const Hint& hint) const {
     return {};
 }
 
-FolderTreeNode* TInfoFileForm::SelectedTreeNode() const {
+FolderTreeNode* MainWindow::SelectedTreeNode() const {
     const QModelIndex current = tvTreeOfFile->currentIndex();
     return tvTreeOfFile->selectionModel()->isSelected(current) ? FolderTreeModel::NodeAt(current)
                                                                : nullptr;
 }
 
-void TInfoFileForm::SelectTreeNode(FolderTreeNode* node) {
+void MainWindow::SelectTreeNode(FolderTreeNode* node) {
     const QModelIndex index = treeModel_->IndexOf(node);
     tvTreeOfFile->setCurrentIndex(index);
     tvTreeOfFile->scrollTo(index);
 }
 
-void TInfoFileForm::ExpandTreeNode(FolderTreeNode* node) {
+void MainWindow::ExpandTreeNode(FolderTreeNode* node) {
     tvTreeOfFile->expand(treeModel_->IndexOf(node));
 }
 
-void TInfoFileForm::CollapseTreeNode(FolderTreeNode* node) {
+void MainWindow::CollapseTreeNode(FolderTreeNode* node) {
     tvTreeOfFile->collapse(treeModel_->IndexOf(node));
 }
 
-void TInfoFileForm::RowsReplaced() {
+void MainWindow::RowsReplaced() {
     listModel_->RowsReplaced();
 }
 
-std::optional<std::size_t> TInfoFileForm::FirstSelectedRow() const {
+std::optional<std::size_t> MainWindow::FirstSelectedRow() const {
     std::optional<std::size_t> first;
     for (const QItemSelectionRange& range : lvInfo->selectionModel()->selection())
         if (!first || static_cast<std::size_t>(range.top()) < *first)
@@ -673,7 +673,7 @@ std::optional<std::size_t> TInfoFileForm::FirstSelectedRow() const {
     return first;
 }
 
-void TInfoFileForm::SelectRow(std::size_t row, bool focus) {
+void MainWindow::SelectRow(std::size_t row, bool focus) {
     if (row >= State.Shown.RowCount())
         return;
     const QModelIndex index = listModel_->index(static_cast<int>(row), 0);
@@ -684,15 +684,15 @@ void TInfoFileForm::SelectRow(std::size_t row, bool focus) {
     lvInfo->scrollTo(index);
 }
 
-void TInfoFileForm::SetBackHint(const Hint& hint) {
+void MainWindow::SetBackHint(const Hint& hint) {
     spbtBack->setToolTip(HintText(hint));
 }
 
-void TInfoFileForm::SetForwardHint(const Hint& hint) {
+void MainWindow::SetForwardHint(const Hint& hint) {
     spbtForward->setToolTip(HintText(hint));
 }
 
-void TInfoFileForm::RepaintAfterTreeClick() {
+void MainWindow::RepaintAfterTreeClick() {
     QApplication::processEvents();
     tvTreeOfFile->viewport()->repaint();
     lvInfo->viewport()->repaint();

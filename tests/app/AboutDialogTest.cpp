@@ -1,4 +1,4 @@
-#include "app/AboutUnit.h"
+#include "app/AboutDialog.h"
 #include "TestSupport.h"
 #include "UiTestHelpers.h"
 
@@ -24,14 +24,14 @@ struct Layout {
     bool operator==(const Layout&) const = default;
 };
 
-Layout Capture(const TAboutForm& form) {
+Layout Capture(const AboutDialog& form) {
     return {form.size(), form.findChild<QLabel*>("VersionLabel")->geometry(),
             form.findChild<QLabel*>("Link1Label")->geometry(),
             form.findChild<QPushButton*>("BitBtn")->geometry(),
             form.findChild<QFrame*>("Bevel")->geometry()};
 }
 
-TEST(AboutForm, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
+TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
     for (const char* language : {"rus", "eng"}) {
         SCOPED_TRACE(language);
         test::ScopedLanguage scoped(language);
@@ -40,7 +40,7 @@ TEST(AboutForm, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
         QWidget mainWindow;
         mainWindow.setGeometry(20, 20, 600, 400);
         mainWindow.show();
-        TAboutForm form(texts, &mainWindow);
+        AboutDialog form(texts, &mainWindow);
         form.ApplyTexts();
 
         form.show();
@@ -71,10 +71,10 @@ TEST(AboutForm, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
     }
 }
 
-TEST(AboutForm, LinkOpensItsHintAndReportsAFailureWithTheAddress) {
+TEST(AboutDialog, LinkOpensItsHintAndReportsAFailureWithTheAddress) {
     localeTexts texts;
     BuildInterfaceTexts(texts);
-    TAboutForm form(texts);
+    AboutDialog form(texts);
     form.ApplyTexts();
     auto* link = form.findChild<QLabel*>("Link1Label");
     const QString address = link->toolTip();

@@ -12,11 +12,11 @@ namespace dk {
 
 // The search dialog: one line for a name mask, Find and Cancel. Created once
 // and shown modally; it ends accepted when Find (or Enter) confirms a mask.
-class TMaskForm : public QDialog {
+class SearchDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TMaskForm(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit SearchDialog(const localeTexts& texts, QWidget* parent = nullptr);
 
     // The mask of the last confirmed showing, exactly as typed (blanks kept).
     // A cancelled showing leaves it as it was. The caller encodes it into the

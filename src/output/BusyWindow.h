@@ -13,11 +13,11 @@ namespace dk {
 // The busy window: a borderless panel with one line of text, shown while a
 // list is read or searched. It cannot cancel anything. A new window is made
 // for each operation; it deletes itself once the operation closes it.
-class TOpenSaveForm : public QWidget {
+class BusyWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TOpenSaveForm(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit BusyWindow(const localeTexts& texts, QWidget* parent = nullptr);
 
     // Shows the window with the CaptionTexts entry `captionIndex` on its panel
     // (the operation's sender chooses it: caption::BusyLoading, BusySaving,

@@ -1,4 +1,4 @@
-#include "output/Progressunit.h"
+#include "output/ProgressWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,11 +30,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TProgressForm::TProgressForm(const localeTexts& texts, QWidget* parent)
+ProgressWindow::ProgressWindow(const localeTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       texts_(texts) {
-    setObjectName(QStringLiteral("ProgressForm"));
+    setObjectName(QStringLiteral("ProgressWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(410, 123);
     // The first look: the counters of a directory scan. A run never shows it;
@@ -55,9 +55,9 @@ TProgressForm::TProgressForm(const localeTexts& texts, QWidget* parent)
     pBar->hide();
 
     btnOK = MakeButton(this, "btnOK", QStringLiteral("OK"), 168);
-    connect(btnOK, &QPushButton::clicked, this, &TProgressForm::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &ProgressWindow::btnOKClick);
     btnCancel = MakeButton(this, "btnCancel", QString(), 328);
-    connect(btnCancel, &QPushButton::clicked, this, &TProgressForm::btnCancelClick);
+    connect(btnCancel, &QPushButton::clicked, this, &ProgressWindow::btnCancelClick);
 
     firstCaption_ = windowTitle();
     firstDirsCaption_ = CountDirsLabel->text();
@@ -65,7 +65,7 @@ TProgressForm::TProgressForm(const localeTexts& texts, QWidget* parent)
     btnCancel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Cancel)));
 }
 
-void TProgressForm::ShowProgress(const QString& caption) {
+void ProgressWindow::ShowProgress(const QString& caption) {
     for (QLabel* label : {CountDirsLabel, laDir, CountFilesLabel, laFile})
         label->hide();
     pBar->show();
@@ -81,45 +81,45 @@ void TProgressForm::ShowProgress(const QString& caption) {
     ProcessEventsOnce();
 }
 
-void TProgressForm::SetPosition(int percent) {
+void ProgressWindow::SetPosition(int percent) {
     position_ = percent;
     pBar->setValue(std::clamp(percent, 0, 100));
     pBar->repaint();
 }
 
-void TProgressForm::ProcessEventsOnce() {
+void ProgressWindow::ProcessEventsOnce() {
     QCoreApplication::processEvents();
 }
 
-void TProgressForm::ShowPosition(int percent) {
+void ProgressWindow::ShowPosition(int percent) {
     SetPosition(percent);
     ProcessEventsOnce();
 }
 
-void TProgressForm::FinishProgress() {
+void ProgressWindow::FinishProgress() {
     okFlag_ = true;
     RestoreFirstLook();
     close();
 }
 
 // Any close that the run itself did not ask for is the user's wish to stop.
-void TProgressForm::closeEvent(QCloseEvent* event) {
+void ProgressWindow::closeEvent(QCloseEvent* event) {
     RestoreFirstLook();
     if (!okFlag_)
         RequestCancel();
     event->accept();
 }
 
-void TProgressForm::btnOKClick() {
+void ProgressWindow::btnOKClick() {
     okFlag_ = true;
     close();
 }
 
-void TProgressForm::btnCancelClick() {
+void ProgressWindow::btnCancelClick() {
     RequestCancel();
 }
 
-void TProgressForm::RestoreFirstLook() {
+void ProgressWindow::RestoreFirstLook() {
     setWindowTitle(firstCaption_);
     for (QLabel* label : {laDir, laFile, CountDirsLabel, CountFilesLabel})
         label->show();
@@ -129,7 +129,7 @@ void TProgressForm::RestoreFirstLook() {
     btnOK->hide();
 }
 
-void TProgressForm::RequestCancel() {
+void ProgressWindow::RequestCancel() {
     if (cancelRequested_)
         return;
     cancelRequested_ = true;

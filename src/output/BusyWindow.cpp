@@ -1,4 +1,4 @@
-#include "output/Opensaveunit.h"
+#include "output/BusyWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -6,9 +6,9 @@
 
 namespace dk {
 
-TOpenSaveForm::TOpenSaveForm(const localeTexts& texts, QWidget* parent)
+BusyWindow::BusyWindow(const localeTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), texts_(texts) {
-    setObjectName(QStringLiteral("OpenSaveForm"));
+    setObjectName(QStringLiteral("BusyWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(214, 64);
 
@@ -20,7 +20,7 @@ TOpenSaveForm::TOpenSaveForm(const localeTexts& texts, QWidget* parent)
     ProgressPanel->setAutoFillBackground(true);
 }
 
-void TOpenSaveForm::ShowBusy(std::optional<std::int32_t> captionIndex) {
+void BusyWindow::ShowBusy(std::optional<std::int32_t> captionIndex) {
     ProgressPanel->setText(captionIndex
                                ? QString::fromStdString(Text(texts_.CaptionTexts, *captionIndex))
                                : QString());
@@ -35,7 +35,7 @@ void TOpenSaveForm::ShowBusy(std::optional<std::int32_t> captionIndex) {
 
 // Only the operation that showed the window closes it: the work it stands for
 // cannot be interrupted, and the operation still holds the window.
-void TOpenSaveForm::closeEvent(QCloseEvent* event) {
+void BusyWindow::closeEvent(QCloseEvent* event) {
     if (event->spontaneous())
         event->ignore();
     else

@@ -25,21 +25,21 @@ namespace dk {
 
 class FolderTreeModel;
 class ListViewModel;
-class TAboutForm;
-class TCommentForm;
-class TMaskForm;
-class TOpenSaveForm;
+class AboutDialog;
+class CommentDialog;
+class SearchDialog;
+class BusyWindow;
 
 // The main window. It owns the loaded list and everything that lives longer
 // than one command, and wires the controls to the commands; the commands'
 // logic lives in their subsystems.
-class TInfoFileForm : public QMainWindow, public CommandHost, private NavigationView {
+class MainWindow : public QMainWindow, public CommandHost, private NavigationView {
     Q_OBJECT
 public:
     // `prompts` answers message boxes and file dialogs; the real ones when null.
-    explicit TInfoFileForm(const StartupOptions& options, UserPrompts* prompts = nullptr,
-                           QWidget* parent = nullptr);
-    ~TInfoFileForm() override;
+    explicit MainWindow(const StartupOptions& options, UserPrompts* prompts = nullptr,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The controls, by the names the program gives them.
     QWidget* Panel = nullptr; // the toolbar
@@ -78,9 +78,9 @@ public:
     FileDialog odOpen, sdSaveText, odFileWithError;
 
     // The dialogs, made with the window and kept for the whole run.
-    TMaskForm* MaskForm = nullptr;
-    TAboutForm* AboutForm = nullptr;
-    TCommentForm* CommentForm = nullptr;
+    SearchDialog* MaskForm = nullptr;
+    AboutDialog* AboutForm = nullptr;
+    CommentDialog* CommentForm = nullptr;
 
     localeTexts Texts;
     WindowState State;
@@ -178,7 +178,7 @@ private:
     Navigation navigation_;
     FolderTreeModel* treeModel_ = nullptr;
     ListViewModel* listModel_ = nullptr;
-    TOpenSaveForm* busyWindow_ = nullptr;
+    BusyWindow* busyWindow_ = nullptr;
     std::string droppedList_; // the file system's bytes of the dropped list
     bool busy_ = false;
     bool shownOnce_ = false;

@@ -1,4 +1,4 @@
-#include "marks/Commentunit.h"
+#include "marks/CommentDialog.h"
 
 #include "session/UserPrompts.h"
 
@@ -29,9 +29,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left) {
 
 } // namespace
 
-TCommentForm::TCommentForm(const localeTexts& texts, QWidget* parent)
+CommentDialog::CommentDialog(const localeTexts& texts, QWidget* parent)
     : QDialog(parent), texts_(texts) {
-    setObjectName(QStringLiteral("CommentForm"));
+    setObjectName(QStringLiteral("CommentDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(358, 148);
@@ -44,28 +44,28 @@ TCommentForm::TCommentForm(const localeTexts& texts, QWidget* parent)
     redComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     redComment->setTabChangesFocus(true);
     connect(redComment->document(), &QTextDocument::contentsChange, this,
-            &TCommentForm::redCommentChange);
+            &CommentDialog::redCommentChange);
 
     btOk = MakeButton(this, "btOk", 63);
-    connect(btOk, &QPushButton::clicked, this, &TCommentForm::btOkClick);
+    connect(btOk, &QPushButton::clicked, this, &CommentDialog::btOkClick);
 
     btCancel = MakeButton(this, "btCancel", 202);
     btCancel->setDefault(true);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TCommentForm::SetLineJoin(LineJoin join) {
+void CommentDialog::SetLineJoin(LineJoin join) {
     joinLines_ = std::move(join);
 }
 
-void TCommentForm::showEvent(QShowEvent* event) {
+void CommentDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
 // No button answers Esc here: a half-written comment is not thrown away by a
 // stray key. The close box still cancels.
-void TCommentForm::keyPressEvent(QKeyEvent* event) {
+void CommentDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -73,7 +73,7 @@ void TCommentForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TCommentForm::FormShow() {
+void CommentDialog::FormShow() {
     QString title = CaptionText(texts_, caption::CommentTitle);
     btOk->setText(CaptionText(texts_, caption::CommentApply));
     btCancel->setText(CaptionText(texts_, caption::CommentCancel));
@@ -92,7 +92,7 @@ void TCommentForm::FormShow() {
 
 // Whatever arrives past the limit, typed, pasted or dropped, is taken back
 // out of the end of what just arrived.
-void TCommentForm::redCommentChange(int position, int, int added) {
+void CommentDialog::redCommentChange(int position, int, int added) {
     if (fillingEdit_ || added <= 0)
         return;
     const int length = redComment->document()->characterCount() - 1; // less the closing mark
@@ -106,7 +106,7 @@ void TCommentForm::redCommentChange(int position, int, int added) {
     cursor.removeSelectedText();
 }
 
-void TCommentForm::btOkClick() {
+void CommentDialog::btOkClick() {
     QString typed = redComment->toPlainText();
     if (typed.isEmpty()) {
         ShowPlainMessage(this,

@@ -15,11 +15,11 @@ namespace dk {
 // percentage bar, and closing it is the user's only way to cancel. A new
 // window is made for each run; it deletes itself once closed, so holders
 // keep it in a QPointer.
-class TProgressForm : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TProgressForm(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit ProgressWindow(const localeTexts& texts, QWidget* parent = nullptr);
 
     // Turns the first look into the run's look (counters hidden, bar shown,
     // `caption` as the title), shows and repaints the window at once and lets
