@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
             dk::ListFolder(window.State.Shown, std::string(shownRoot.Record->Name()) + "*",
                            shownRoot, "");
             window.ListModel().RowsReplaced();
-            window.lvInfo->viewport()->repaint();
+            window.detailList->viewport()->repaint();
         });
         std::printf("listing that folder in the window: %.3f s (goal: well under a second)\n",
                     listing);
@@ -99,10 +99,10 @@ int main(int argc, char** argv) {
         dk::MainWindow window(dk::ParseStartupOptions({}));
         window.show();
         QApplication::processEvents();
-        window.odOpen.FileName = QString::fromStdString(folderList);
+        window.openDialog.FileName = QString::fromStdString(folderList);
         inWindow = bench::BestSeconds(3, [&] {
             window.OpenFromDrop = true;
-            window.spbtOpenClick(&window);
+            window.openList(&window);
         });
         treeNodes = window.State.Tree.Size();
     }

@@ -23,31 +23,31 @@ void loadInterfaceTexts(MainWindow& form) {
         target->setToolTip(hintText(index));
     };
 
-    button(form.spbtOpen, caption::Open);
-    button(form.spbtBack, caption::Back);
-    button(form.spbtForward, caption::Forward);
-    button(form.spbtUp, caption::Up);
-    button(form.spbtSearch, caption::Find);
-    button(form.spbtSave, caption::Save);
-    button(form.spbtPrint, caption::Print);
-    button(form.spbtSaveText, caption::Export);
-    button(form.spbtAbout, caption::About);
+    button(form.openButton, caption::Open);
+    button(form.backButton, caption::Back);
+    button(form.forwardButton, caption::Forward);
+    button(form.upButton, caption::Up);
+    button(form.searchButton, caption::Find);
+    button(form.saveButton, caption::Save);
+    button(form.printButton, caption::Print);
+    button(form.exportButton, caption::Export);
+    button(form.aboutButton, caption::About);
     QStringList columns;
     for (int column = 0; column < 6; ++column)
         columns << caption(caption::ColumnName + column);
     form.ListModel().SetColumnCaptions(columns);
-    form.sdSaveText.Title = caption(caption::ExportTitle);
-    form.odOpen.Title = caption(caption::Open);
-    form.odOpen.Filter = caption(caption::OpenFilter);
-    form.odFileWithError.Title = caption(caption::DamagedListTitle);
-    form.odFileWithError.Filter = caption(caption::DamagedListFilter);
+    form.exportDialog.Title = caption(caption::ExportTitle);
+    form.openDialog.Title = caption(caption::Open);
+    form.openDialog.Filter = caption(caption::OpenFilter);
+    form.damagedListDialog.Title = caption(caption::DamagedListTitle);
+    form.damagedListDialog.Filter = caption(caption::DamagedListFilter);
     action(form.helpAction, caption::About);
     action(form.commentAction, caption::Comment);
-    action(form.neededAction, caption::Needed);
-    action(form.notneededAction, caption::NotNeeded);
-    action(form.clearAction, caption::Clear);
-    if (form.AboutForm)
-        form.AboutForm->ApplyTexts();
+    action(form.markNeededAction, caption::Needed);
+    action(form.markNotNeededAction, caption::NotNeeded);
+    action(form.clearMarksAction, caption::Clear);
+    if (form.aboutDialog)
+        form.aboutDialog->ApplyTexts();
 }
 
 } // namespace dk

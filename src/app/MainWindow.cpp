@@ -87,19 +87,19 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     CreateToolbar();
-    layout->addWidget(Panel);
-    Splitter = new QSplitter(Qt::Horizontal, central);
-    Splitter->setObjectName("Splitter");
-    Splitter->setHandleWidth(3);
-    Splitter->setChildrenCollapsible(false);
+    layout->addWidget(toolbar);
+    splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName("splitter");
+    splitter->setHandleWidth(3);
+    splitter->setChildrenCollapsible(false);
     CreateTree();
     CreateList();
-    Splitter->addWidget(tvTreeOfFile);
-    Splitter->addWidget(lvInfo);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({201, 922 - 201 - 3});
-    layout->addWidget(Splitter, 1);
+    splitter->addWidget(folderTree);
+    splitter->addWidget(detailList);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({201, 922 - 201 - 3});
+    layout->addWidget(splitter, 1);
     setCentralWidget(central);
     statusBar()->setFixedHeight(19);
     statusBar()->setSizeGripEnabled(true);
@@ -107,12 +107,12 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
 
     // The window never gets narrower than the toolbar's last button plus 15,
     // nor 200 pixels high or less.
-    setMinimumSize(spbtAbout->x() + spbtAbout->width() + 15, 201);
+    setMinimumSize(aboutButton->x() + aboutButton->width() + 15, 201);
     setAcceptDrops(true);
-    MaskForm = new SearchDialog(Texts, this);
-    AboutForm = new AboutDialog(Texts, this);
-    CommentForm = new CommentDialog(Texts, this);
-    CommentForm->SetLineJoin(JoinCommentLines);
+    searchDialog = new SearchDialog(Texts, this);
+    aboutDialog = new AboutDialog(Texts, this);
+    commentDialog = new CommentDialog(Texts, this);
+    commentDialog->SetLineJoin(JoinCommentLines);
     // The tables are filled again when the window is shown; a failure found
     // before that must not be reported with empty texts.
     BuildInterfaceTexts(Texts);
@@ -127,8 +127,8 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
 
 MainWindow::~MainWindow() {
     // The models refer to the state; they go first.
-    lvInfo->setModel(nullptr);
-    tvTreeOfFile->setModel(nullptr);
+    detailList->setModel(nullptr);
+    folderTree->setModel(nullptr);
     FreeTree(State.Document);
 }
 
@@ -163,30 +163,30 @@ void MainWindow::Wire(QAction* action, std::function<void()> command) {
 }
 
 void MainWindow::CreateToolbar() {
-    Panel = new QWidget(this);
-    Panel->setObjectName("Panel");
-    Panel->setFixedHeight(53);
+    toolbar = new QWidget(this);
+    toolbar->setObjectName("toolbar");
+    toolbar->setFixedHeight(53);
     const bool english = IsLanguage(currentLanguage, "ENG");
     const ButtonPlace places[] = {
-        {&MainWindow::spbtOpen, 0, 52},
-        {&MainWindow::spbtBack, 54, 52},
-        {&MainWindow::spbtForward, 106, 52},
-        {&MainWindow::spbtUp, 158, 52},
-        {&MainWindow::spbtSearch, 210, 57},
-        {&MainWindow::spbtNeed, 268, 61},
-        {&MainWindow::spbtNotNeed, 329, 61},
-        {&MainWindow::spbtUnmark, 390, 61},
-        {&MainWindow::spbtSave, 451, 61},
-        {&MainWindow::spbtPrint, 514, 61},
-        {&MainWindow::spbtSaveText, 575, 61},
-        {&MainWindow::spbtAbout, 636, english ? 61 : 75},
+        {&MainWindow::openButton, 0, 52},
+        {&MainWindow::backButton, 54, 52},
+        {&MainWindow::forwardButton, 106, 52},
+        {&MainWindow::upButton, 158, 52},
+        {&MainWindow::searchButton, 210, 57},
+        {&MainWindow::neededButton, 268, 61},
+        {&MainWindow::notNeededButton, 329, 61},
+        {&MainWindow::clearButton, 390, 61},
+        {&MainWindow::saveButton, 451, 61},
+        {&MainWindow::printButton, 514, 61},
+        {&MainWindow::exportButton, 575, 61},
+        {&MainWindow::aboutButton, 636, english ? 61 : 75},
     };
-    const char* const names[] = {"spbtOpen",   "spbtBack",  "spbtForward",  "spbtUp",
-                                 "spbtSearch", "spbtNeed",  "spbtNotNeed",  "spbtUnmark",
-                                 "spbtSave",   "spbtPrint", "spbtSaveText", "spbtAbout"};
+    const char* const names[] = {"openButton",   "backButton",   "forwardButton",   "upButton",
+                                 "searchButton", "neededButton", "notNeededButton", "clearButton",
+                                 "saveButton",   "printButton",  "exportButton",    "aboutButton"};
     int i = 0;
     for (const ButtonPlace& place : places) {
-        auto* button = new QToolButton(Panel);
+        auto* button = new QToolButton(toolbar);
         button->setObjectName(names[i++]);
         button->setGeometry(place.left, 2, place.width, 48);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -196,49 +196,49 @@ void MainWindow::CreateToolbar() {
         this->*(place.button) = button;
     }
     for (const int x : {0, 53, 266, 512, 635}) {
-        auto* line = new QFrame(Panel);
+        auto* line = new QFrame(toolbar);
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Sunken);
         line->setGeometry(x, 2, 2, 48);
         line->lower();
     }
-    spbtOpen->setIcon(Glyph("document-open", QStyle::SP_DialogOpenButton));
-    spbtBack->setIcon(Glyph("go-previous", QStyle::SP_ArrowBack));
-    spbtForward->setIcon(Glyph("go-next", QStyle::SP_ArrowForward));
-    spbtUp->setIcon(Glyph("go-up", QStyle::SP_ArrowUp));
-    spbtSearch->setIcon(Glyph("edit-find", QStyle::SP_FileDialogContentsView));
-    spbtSave->setIcon(Glyph("document-save", QStyle::SP_DialogSaveButton));
-    spbtPrint->setIcon(Glyph("document-print", QStyle::SP_FileDialogDetailedView));
-    spbtSaveText->setIcon(Glyph("document-export", QStyle::SP_FileIcon));
-    spbtAbout->setIcon(Glyph("help-about", QStyle::SP_MessageBoxInformation));
+    openButton->setIcon(Glyph("document-open", QStyle::SP_DialogOpenButton));
+    backButton->setIcon(Glyph("go-previous", QStyle::SP_ArrowBack));
+    forwardButton->setIcon(Glyph("go-next", QStyle::SP_ArrowForward));
+    upButton->setIcon(Glyph("go-up", QStyle::SP_ArrowUp));
+    searchButton->setIcon(Glyph("edit-find", QStyle::SP_FileDialogContentsView));
+    saveButton->setIcon(Glyph("document-save", QStyle::SP_DialogSaveButton));
+    printButton->setIcon(Glyph("document-print", QStyle::SP_FileDialogDetailedView));
+    exportButton->setIcon(Glyph("document-export", QStyle::SP_FileIcon));
+    aboutButton->setIcon(Glyph("help-about", QStyle::SP_MessageBoxInformation));
 
-    Wire(spbtOpen, [this] { spbtOpenClick(spbtOpen); });
-    Wire(spbtBack, [this] { spbtBackClick(); });
-    Wire(spbtForward, [this] { spbtForwardClick(); });
-    Wire(spbtUp, [this] { spbtUpClick(); });
-    Wire(spbtSearch, [this] { spbtSearchClick(); });
-    Wire(spbtSave, [this] { spbtSaveClick(spbtSave); });
-    Wire(spbtPrint, [this] { mmPrintClick(); });
-    Wire(spbtSaveText, [this] { mmSaveTextClick(); });
-    Wire(spbtAbout, [this] { spbtAboutClick(); });
+    Wire(openButton, [this] { openList(openButton); });
+    Wire(backButton, [this] { goBack(); });
+    Wire(forwardButton, [this] { goForward(); });
+    Wire(upButton, [this] { goUp(); });
+    Wire(searchButton, [this] { search(); });
+    Wire(saveButton, [this] { saveList(saveButton); });
+    Wire(printButton, [this] { printList(); });
+    Wire(exportButton, [this] { exportText(); });
+    Wire(aboutButton, [this] { showAbout(); });
 }
 
 void MainWindow::CreateTree() {
-    tvTreeOfFile = new QTreeView(this);
-    tvTreeOfFile->setObjectName("tvTreeOfFile");
+    folderTree = new QTreeView(this);
+    folderTree->setObjectName("folderTree");
     treeModel_ = new FolderTreeModel(State.Tree, this);
     treeModel_->SetCodec(State.Codec.get());
     treeModel_->SetImages(FileIcons::LoadTreeIcons());
-    tvTreeOfFile->setModel(treeModel_);
-    tvTreeOfFile->setHeaderHidden(true);
-    tvTreeOfFile->setIndentation(19);
-    tvTreeOfFile->setUniformRowHeights(true);
-    tvTreeOfFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvTreeOfFile->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvTreeOfFile->setMinimumWidth(30);
-    KeepSelectionVisible(tvTreeOfFile);
-    tvTreeOfFile->viewport()->installEventFilter(this);
-    connect(tvTreeOfFile->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    folderTree->setModel(treeModel_);
+    folderTree->setHeaderHidden(true);
+    folderTree->setIndentation(19);
+    folderTree->setUniformRowHeights(true);
+    folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree->setMinimumWidth(30);
+    KeepSelectionVisible(folderTree);
+    folderTree->viewport()->installEventFilter(this);
+    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 treeModel_->SetSelectedNode(FolderTreeModel::NodeAt(current));
             });
@@ -248,38 +248,38 @@ void MainWindow::CreateTree() {
 }
 
 void MainWindow::CreateList() {
-    lvInfo = new QTableView(this);
-    lvInfo->setObjectName("lvInfo");
+    detailList = new QTableView(this);
+    detailList->setObjectName("detailList");
     listModel_ = new ListViewModel(State.Shown, this);
     listModel_->SetCodec(State.Codec.get());
     listModel_->SetIcons(&fileIcons_);
-    listModel_->SetFont(lvInfo->font());
-    lvInfo->setModel(listModel_);
-    lvInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvInfo->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvInfo->setShowGrid(true);
-    lvInfo->setWordWrap(false);
-    lvInfo->setTabKeyNavigation(false);
-    lvInfo->setIconSize(QSize(16, 16));
-    lvInfo->setCornerButtonEnabled(false);
-    QHeaderView* rows = lvInfo->verticalHeader();
+    listModel_->SetFont(detailList->font());
+    detailList->setModel(listModel_);
+    detailList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    detailList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    detailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    detailList->setShowGrid(true);
+    detailList->setWordWrap(false);
+    detailList->setTabKeyNavigation(false);
+    detailList->setIconSize(QSize(16, 16));
+    detailList->setCornerButtonEnabled(false);
+    QHeaderView* rows = detailList->verticalHeader();
     rows->hide();
     // Fixed row heights keep a million rows cheap to lay out.
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(qMax(18, lvInfo->fontMetrics().height() + 4));
-    QHeaderView* columns = lvInfo->horizontalHeader();
+    rows->setDefaultSectionSize(qMax(18, detailList->fontMetrics().height() + 4));
+    QHeaderView* columns = detailList->horizontalHeader();
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
     const int widths[] = {150, 87, 121, 120, 70, 139};
     for (int column = 0; column < ColumnCount; ++column)
         columns->resizeSection(column, widths[column]);
-    KeepSelectionVisible(lvInfo);
-    lvInfo->setContextMenuPolicy(Qt::CustomContextMenu);
-    lvInfo->installEventFilter(this);
-    lvInfo->viewport()->installEventFilter(this);
-    connect(lvInfo->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    KeepSelectionVisible(detailList);
+    detailList->setContextMenuPolicy(Qt::CustomContextMenu);
+    detailList->installEventFilter(this);
+    detailList->viewport()->installEventFilter(this);
+    connect(detailList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
                     navigation_.RowSelected();
@@ -297,27 +297,27 @@ void MainWindow::CreateActions() {
     helpAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     helpAction->setShortcutContext(Qt::WindowShortcut);
     commentAction = makeAction("commentAction");
-    neededAction = makeAction("neededAction");
-    notneededAction = makeAction("notneededAction");
-    clearAction = makeAction("clearAction");
-    Wire(helpAction, [this] { spbtAboutClick(); });
-    Wire(commentAction, [this] { spbtCommentClick(); });
-    Wire(neededAction, [this] { N1Click(); });
-    Wire(notneededAction, [this] { N2Click(); });
-    Wire(clearAction, [this] { N6Click(); });
-    neededAction->setIcon(Glyph("emblem-default", QStyle::SP_DialogApplyButton));
-    notneededAction->setIcon(Glyph("edit-delete", QStyle::SP_DialogDiscardButton));
-    clearAction->setIcon(Glyph("edit-clear", QStyle::SP_DialogResetButton));
-    spbtNeed->setDefaultAction(neededAction);
-    spbtNotNeed->setDefaultAction(notneededAction);
-    spbtUnmark->setDefaultAction(clearAction);
+    markNeededAction = makeAction("markNeededAction");
+    markNotNeededAction = makeAction("markNotNeededAction");
+    clearMarksAction = makeAction("clearMarksAction");
+    Wire(helpAction, [this] { showAbout(); });
+    Wire(commentAction, [this] { comment(); });
+    Wire(markNeededAction, [this] { markNeeded(); });
+    Wire(markNotNeededAction, [this] { markNotNeeded(); });
+    Wire(clearMarksAction, [this] { clearMarks(); });
+    markNeededAction->setIcon(Glyph("emblem-default", QStyle::SP_DialogApplyButton));
+    markNotNeededAction->setIcon(Glyph("edit-delete", QStyle::SP_DialogDiscardButton));
+    clearMarksAction->setIcon(Glyph("edit-clear", QStyle::SP_DialogResetButton));
+    neededButton->setDefaultAction(markNeededAction);
+    notNeededButton->setDefaultAction(markNotNeededAction);
+    clearButton->setDefaultAction(clearMarksAction);
 
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName("PopupMenu");
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName("contextMenu");
     auto menuItem = [this](const char* name, QAction* action) {
         // A menu item of its own, bound to its action, so hiding it hides it
         // in the menu only.
-        auto* item = PopupMenu->addAction(action->icon(), action->text());
+        auto* item = contextMenu->addAction(action->icon(), action->text());
         item->setObjectName(name);
         connect(item, &QAction::triggered, action, &QAction::trigger);
         connect(action, &QAction::changed, item, [item, action] {
@@ -326,12 +326,12 @@ void MainWindow::CreateActions() {
         });
         return item;
     };
-    N1 = menuItem("N1", neededAction);
-    N2 = menuItem("N2", notneededAction);
-    N8 = menuItem("N8", clearAction);
-    pupComment = menuItem("pupComment", commentAction);
-    connect(lvInfo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { Guarded([&] { lvInfoContextPopup(at); }); });
+    markNeededItem = menuItem("markNeededItem", markNeededAction);
+    markNotNeededItem = menuItem("markNotNeededItem", markNotNeededAction);
+    clearMarksItem = menuItem("clearMarksItem", clearMarksAction);
+    commentItem = menuItem("commentItem", commentAction);
+    connect(detailList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { Guarded([&] { showContextMenu(at); }); });
 }
 
 void MainWindow::CheckListArgument() {
@@ -361,7 +361,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::OpenPendingList() {
     if (OpenPending)
-        Guarded([this] { spbtOpenClick(this); });
+        Guarded([this] { openList(this); });
 }
 
 void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
@@ -371,11 +371,11 @@ void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
 
 void MainWindow::ShowBusyWindow() {
     std::optional<std::int32_t> text;
-    if (OperationSender == spbtOpen)
+    if (OperationSender == openButton)
         text = caption::BusyLoading;
-    else if (OperationSender == spbtSaveText)
+    else if (OperationSender == exportButton)
         text = caption::BusySaving;
-    else if (OperationSender == spbtSearch)
+    else if (OperationSender == searchButton)
         text = caption::BusySearching;
     // The busy window lets events run as it appears; by then nothing else
     // may start.
@@ -413,7 +413,7 @@ void MainWindow::EnableCommands(bool enabled) {
 
 std::vector<std::size_t> MainWindow::SelectedRows() const {
     std::vector<std::size_t> rows;
-    for (const QItemSelectionRange& range : lvInfo->selectionModel()->selection())
+    for (const QItemSelectionRange& range : detailList->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
             rows.push_back(static_cast<std::size_t>(row));
     return rows;
@@ -440,11 +440,11 @@ bool MainWindow::MayReleaseList() {
         return true;
     // A save that did not complete keeps the list, and the changes.
     if (answer == QMessageBox::Yes)
-        return spbtSaveClick(nullptr);
+        return saveList(nullptr);
     return false;
 }
 
-void MainWindow::spbtOpenClick(QObject* sender) {
+void MainWindow::openList(QObject* sender) {
     if (LongOperationRunning())
         return;
     std::string fileName;
@@ -458,11 +458,11 @@ void MainWindow::spbtOpenClick(QObject* sender) {
             fileName = droppedList_;
         } else {
             const QString chosen = prompts_->OpenFileName(
-                this, odOpen.Title, odOpen.Filter,
+                this, openDialog.Title, openDialog.Filter,
                 QFile::decodeName(QByteArray::fromStdString(FolderOf(State.ListPath))));
             if (chosen.isEmpty())
                 return;
-            odOpen.FileName = chosen;
+            openDialog.FileName = chosen;
             fileName = QFile::encodeName(chosen).toStdString();
         }
     }
@@ -501,7 +501,7 @@ void MainWindow::spbtOpenClick(QObject* sender) {
     treeModel_->EndReset();
     CloseBusyWindow();
     navigation_.ShowLoadedList();
-    tvTreeOfFile->setFocus();
+    folderTree->setFocus();
     QApplication::processEvents();
 }
 
@@ -541,30 +541,30 @@ void MainWindow::dropEvent(QDropEvent* event) {
         if (dot != std::string::npos && name.compare(dot, std::string::npos, ".dk") == 0) {
             OpenFromDrop = true;
             droppedList_ = path;
-            odOpen.FileName = QFile::decodeName(QByteArray::fromStdString(path));
+            openDialog.FileName = QFile::decodeName(QByteArray::fromStdString(path));
             event->acceptProposedAction();
-            Guarded([this] { spbtOpenClick(this); });
+            Guarded([this] { openList(this); });
             return;
         }
     }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tvTreeOfFile->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == folderTree->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (FolderTreeNode* node =
-                FolderTreeModel::NodeAt(tvTreeOfFile->indexAt(mouse->position().toPoint()))) {
+                FolderTreeModel::NodeAt(folderTree->indexAt(mouse->position().toPoint()))) {
             Guarded([&] {
                 navigation_.TreeMouseUp(node, State.Shown.SearchMode);
                 navigation_.TreeClick();
                 treeModel_->NodeChanged(SelectedTreeNode());
             });
         }
-    } else if (watched == lvInfo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == detailList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         Guarded([this] { navigation_.OpenSelectedRow(); });
         return true;
-    } else if (watched == lvInfo && event->type() == QEvent::KeyPress) {
+    } else if (watched == detailList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Guarded([this] { navigation_.OpenSelectedRow(); });
@@ -581,50 +581,50 @@ void MainWindow::RunMark(bool (*command)(WindowState&, const std::vector<std::si
     command(State, SelectedRows());
 }
 
-void MainWindow::N1Click() {
+void MainWindow::markNeeded() {
     RunMark(MarkNeeded);
 }
-void MainWindow::N2Click() {
+void MainWindow::markNotNeeded() {
     RunMark(MarkNotNeeded);
 }
-void MainWindow::N6Click() {
+void MainWindow::clearMarks() {
     RunMark(ClearMarks);
 }
 
-void MainWindow::lvInfoContextPopup(const QPoint& at) {
+void MainWindow::showContextMenu(const QPoint& at) {
     const ContextMenuDecision decision = ContextMenuFor(State.Shown, SelectedRows());
     if (decision.ShowNoSelectionMessage)
         ShowMessage(message::NoSelection);
-    for (QAction* item : {N1, N2, N8, pupComment})
+    for (QAction* item : {markNeededItem, markNotNeededItem, clearMarksItem, commentItem})
         item->setVisible(decision.ItemsVisible);
-    PopupMenu->popup(lvInfo->viewport()->mapToGlobal(at));
+    contextMenu->popup(detailList->viewport()->mapToGlobal(at));
 }
 
 // The commands live in their subsystems; the window hands itself over as
 // their host, with the dialog and the control each one needs.
 // None of them starts while a long operation holds the list.
-void MainWindow::spbtSearchClick() {
+void MainWindow::search() {
     if (!LongOperationRunning())
-        RunSearchCommand(*this, *MaskForm, spbtSearch);
+        RunSearchCommand(*this, *searchDialog, searchButton);
 }
-void MainWindow::spbtCommentClick() {
+void MainWindow::comment() {
     if (!LongOperationRunning())
-        RunCommentCommand(*this, *CommentForm);
+        RunCommentCommand(*this, *commentDialog);
 }
-bool MainWindow::spbtSaveClick(QObject* sender) {
+bool MainWindow::saveList(QObject* sender) {
     return !LongOperationRunning() && RunSaveCommand(*this, sender);
 }
-void MainWindow::mmPrintClick() {
+void MainWindow::printList() {
     if (!LongOperationRunning())
         RunPrintCommand(*this);
 }
-void MainWindow::mmSaveTextClick() {
+void MainWindow::exportText() {
     if (!LongOperationRunning())
-        RunTextExportCommand(*this, spbtSaveText, sdSaveText.Title);
+        RunTextExportCommand(*this, exportButton, exportDialog.Title);
 }
 
-void MainWindow::spbtAboutClick() {
-    AboutForm->exec();
+void MainWindow::showAbout() {
+    aboutDialog->exec();
 }
 
 QString MainWindow::HintText(const Hint& hint) const {
@@ -642,23 +642,23 @@ QString MainWindow::HintText(const Hint& hint) const {
 }
 
 FolderTreeNode* MainWindow::SelectedTreeNode() const {
-    const QModelIndex current = tvTreeOfFile->currentIndex();
-    return tvTreeOfFile->selectionModel()->isSelected(current) ? FolderTreeModel::NodeAt(current)
-                                                               : nullptr;
+    const QModelIndex current = folderTree->currentIndex();
+    return folderTree->selectionModel()->isSelected(current) ? FolderTreeModel::NodeAt(current)
+                                                             : nullptr;
 }
 
 void MainWindow::SelectTreeNode(FolderTreeNode* node) {
     const QModelIndex index = treeModel_->IndexOf(node);
-    tvTreeOfFile->setCurrentIndex(index);
-    tvTreeOfFile->scrollTo(index);
+    folderTree->setCurrentIndex(index);
+    folderTree->scrollTo(index);
 }
 
 void MainWindow::ExpandTreeNode(FolderTreeNode* node) {
-    tvTreeOfFile->expand(treeModel_->IndexOf(node));
+    folderTree->expand(treeModel_->IndexOf(node));
 }
 
 void MainWindow::CollapseTreeNode(FolderTreeNode* node) {
-    tvTreeOfFile->collapse(treeModel_->IndexOf(node));
+    folderTree->collapse(treeModel_->IndexOf(node));
 }
 
 void MainWindow::RowsReplaced() {
@@ -667,7 +667,7 @@ void MainWindow::RowsReplaced() {
 
 std::optional<std::size_t> MainWindow::FirstSelectedRow() const {
     std::optional<std::size_t> first;
-    for (const QItemSelectionRange& range : lvInfo->selectionModel()->selection())
+    for (const QItemSelectionRange& range : detailList->selectionModel()->selection())
         if (!first || static_cast<std::size_t>(range.top()) < *first)
             first = static_cast<std::size_t>(range.top());
     return first;
@@ -677,25 +677,25 @@ void MainWindow::SelectRow(std::size_t row, bool focus) {
     if (row >= State.Shown.RowCount())
         return;
     const QModelIndex index = listModel_->index(static_cast<int>(row), 0);
-    lvInfo->selectionModel()->select(index,
-                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    detailList->selectionModel()->select(index,
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (focus)
-        lvInfo->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    lvInfo->scrollTo(index);
+        detailList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    detailList->scrollTo(index);
 }
 
 void MainWindow::SetBackHint(const Hint& hint) {
-    spbtBack->setToolTip(HintText(hint));
+    backButton->setToolTip(HintText(hint));
 }
 
 void MainWindow::SetForwardHint(const Hint& hint) {
-    spbtForward->setToolTip(HintText(hint));
+    forwardButton->setToolTip(HintText(hint));
 }
 
 void MainWindow::RepaintAfterTreeClick() {
     QApplication::processEvents();
-    tvTreeOfFile->viewport()->repaint();
-    lvInfo->viewport()->repaint();
+    folderTree->viewport()->repaint();
+    detailList->viewport()->repaint();
     QApplication::processEvents();
 }
 

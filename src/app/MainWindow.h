@@ -42,32 +42,32 @@ public:
     ~MainWindow() override;
 
     // The controls, by the names the program gives them.
-    QWidget* Panel = nullptr; // the toolbar
-    QToolButton* spbtOpen = nullptr;
-    QToolButton* spbtBack = nullptr;
-    QToolButton* spbtForward = nullptr;
-    QToolButton* spbtUp = nullptr;
-    QToolButton* spbtSearch = nullptr;
-    QToolButton* spbtNeed = nullptr;
-    QToolButton* spbtNotNeed = nullptr;
-    QToolButton* spbtUnmark = nullptr;
-    QToolButton* spbtSave = nullptr;
-    QToolButton* spbtPrint = nullptr;
-    QToolButton* spbtSaveText = nullptr;
-    QToolButton* spbtAbout = nullptr;
-    QTreeView* tvTreeOfFile = nullptr;
-    QSplitter* Splitter = nullptr;
-    QTableView* lvInfo = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* pupComment = nullptr;
+    QWidget* toolbar = nullptr;
+    QToolButton* openButton = nullptr;
+    QToolButton* backButton = nullptr;
+    QToolButton* forwardButton = nullptr;
+    QToolButton* upButton = nullptr;
+    QToolButton* searchButton = nullptr;
+    QToolButton* neededButton = nullptr;
+    QToolButton* notNeededButton = nullptr;
+    QToolButton* clearButton = nullptr;
+    QToolButton* saveButton = nullptr;
+    QToolButton* printButton = nullptr;
+    QToolButton* exportButton = nullptr;
+    QToolButton* aboutButton = nullptr;
+    QTreeView* folderTree = nullptr;
+    QSplitter* splitter = nullptr;
+    QTableView* detailList = nullptr;
+    QMenu* contextMenu = nullptr;
+    QAction* markNeededItem = nullptr;
+    QAction* markNotNeededItem = nullptr;
+    QAction* clearMarksItem = nullptr;
+    QAction* commentItem = nullptr;
     QAction* helpAction = nullptr;
     QAction* commentAction = nullptr;
-    QAction* neededAction = nullptr;
-    QAction* notneededAction = nullptr;
-    QAction* clearAction = nullptr;
+    QAction* markNeededAction = nullptr;
+    QAction* markNotNeededAction = nullptr;
+    QAction* clearMarksAction = nullptr;
 
     // The file dialogs' texts; the dialogs themselves are made when run.
     struct FileDialog {
@@ -75,12 +75,12 @@ public:
         QString Filter;
         QString FileName;
     };
-    FileDialog odOpen, sdSaveText, odFileWithError;
+    FileDialog openDialog, exportDialog, damagedListDialog;
 
     // The dialogs, made with the window and kept for the whole run.
-    SearchDialog* MaskForm = nullptr;
-    AboutDialog* AboutForm = nullptr;
-    CommentDialog* CommentForm = nullptr;
+    SearchDialog* searchDialog = nullptr;
+    AboutDialog* aboutDialog = nullptr;
+    CommentDialog* commentDialog = nullptr;
 
     localeTexts Texts;
     WindowState State;
@@ -95,21 +95,21 @@ public:
     Navigation& Navigator() { return navigation_; }
 
     // Commands.
-    void spbtOpenClick(QObject* sender);
-    void spbtBackClick() { navigation_.Back(); }
-    void spbtForwardClick() { navigation_.Forward(); }
-    void spbtUpClick() { navigation_.Up(); }
-    void spbtSearchClick();
-    void N1Click();
-    void N2Click();
-    void N6Click();
-    void spbtCommentClick();
+    void openList(QObject* sender);
+    void goBack() { navigation_.Back(); }
+    void goForward() { navigation_.Forward(); }
+    void goUp() { navigation_.Up(); }
+    void search();
+    void markNeeded();
+    void markNotNeeded();
+    void clearMarks();
+    void comment();
     // True when the save completed; a cancelled or failed one keeps the old
     // list file and the unsaved changes.
-    bool spbtSaveClick(QObject* sender);
-    void mmPrintClick();
-    void mmSaveTextClick();
-    void spbtAboutClick();
+    bool saveList(QObject* sender);
+    void printList();
+    void exportText();
+    void showAbout();
 
     // Text of a hint as navigation sets it.
     QString HintText(const Hint& hint) const;
@@ -155,7 +155,7 @@ private:
     bool MayReleaseList();
     bool AcceptsDrops() const;
     void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
-    void lvInfoContextPopup(const QPoint& at);
+    void showContextMenu(const QPoint& at);
     void DiscardList();
 
     // Navigation's view of the window.

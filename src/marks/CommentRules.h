@@ -18,7 +18,7 @@ namespace dk {
 // A comment is one line in its record. Texts here are UTF-8, as the dialog
 // gives them; record bytes only appear in ApplyComment.
 
-// What spbtCommentClick makes of the selection before the dialog opens.
+// What the comment command makes of the selection before the dialog opens.
 struct CommentSelection {
     enum class Status {
         Ready,           // one row with an entry: open the dialog for it

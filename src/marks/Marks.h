@@ -21,7 +21,7 @@ enum class MarkCommand { Needed, NotNeeded, Clear };
 std::vector<ListNode*> SelectedEntries(const ShownList& shown,
                                        const std::vector<std::size_t>& selectedRows);
 
-// N1Click, N2Click, N6Click: run the command over SelectedEntries, each entry
+// Needed, Not needed, Clear: run the command over SelectedEntries, each entry
 // seeing the marks the entries before it have set. When there is at least one
 // entry, ListChanged is set (even if no mark ends up different) and the
 // answer is true; otherwise nothing happens.

@@ -67,13 +67,13 @@ void SearchFor(const QString& mask) {
 TEST_F(Commands, SearchThroughTheDialogAndBackToTheResults) {
     Start({MakeList("photos.dk")});
     SearchFor("B");
-    QTest::mouseClick(form->spbtSearch, Qt::LeftButton);
+    QTest::mouseClick(form->searchButton, Qt::LeftButton);
     EXPECT_TRUE(form->State.Shown.SearchMode);
     EXPECT_EQ(Rows(), QStringList({"A\\B", "A\\B\\b.txt"}));
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     DoubleClickRow(1); // a file: only remembered
-    QTest::mouseClick(form->spbtUp, Qt::LeftButton);
+    QTest::mouseClick(form->upButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A\\B", "A\\B\\b.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
 
@@ -81,19 +81,19 @@ TEST_F(Commands, SearchThroughTheDialogAndBackToTheResults) {
     EXPECT_FALSE(form->State.Shown.SearchMode);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "B");
-    QTest::mouseClick(form->spbtBack, Qt::LeftButton); // nothing before the search
+    QTest::mouseClick(form->backButton, Qt::LeftButton); // nothing before the search
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
 
     SearchFor("b");
-    QTest::mouseClick(form->spbtSearch, Qt::LeftButton);
+    QTest::mouseClick(form->searchButton, Qt::LeftButton);
     ClickTree(Node("Z")); // a tree click leaves the result view
-    QTest::mouseClick(form->spbtBack, Qt::LeftButton);
+    QTest::mouseClick(form->backButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 
 TEST_F(Commands, SearchWithoutAListSaysSo) {
     Start();
-    QTest::mouseClick(form->spbtSearch, Qt::LeftButton);
+    QTest::mouseClick(form->searchButton, Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts(), QStringList{"Список пуст"});
 }
 
@@ -108,7 +108,7 @@ D Folder
     Start({list});
     EXPECT_EQ(Rows(), QStringList({"Folder", "damaged.bin", "struck.doc", "plain.txt"}));
     ClickRow(0);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    QTest::mouseClick(form->neededButton, Qt::LeftButton);
     EXPECT_TRUE(form->State.ListChanged);
     EXPECT_EQ(test::At(*form->State.Root(), "Folder/inside")->Record->Mark(), 1);
     const QColor needed(201, 249, 204);
@@ -117,7 +117,7 @@ D Folder
                   needed);
 
     ClickRow(3);
-    QTest::mouseClick(form->spbtNotNeed, Qt::LeftButton);
+    QTest::mouseClick(form->notNeededButton, Qt::LeftButton);
     EXPECT_EQ(form->ListModel().index(3, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
               QColor(219, 217, 213));
 
@@ -135,17 +135,18 @@ D Folder
 TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
     Start({MakeList("photos.dk")});
     auto popup = [&] {
-        emit form->lvInfo->customContextMenuRequested(QPoint(10, 10));
-        const bool visible = form->N1->isVisible() && form->N2->isVisible() &&
-                             form->N8->isVisible() && form->pupComment->isVisible();
-        form->PopupMenu->hide();
+        emit form->detailList->customContextMenuRequested(QPoint(10, 10));
+        const bool visible = form->markNeededItem->isVisible() &&
+                             form->markNotNeededItem->isVisible() &&
+                             form->clearMarksItem->isVisible() && form->commentItem->isVisible();
+        form->contextMenu->hide();
         return visible;
     };
     EXPECT_FALSE(popup()) << "nothing selected";
     EXPECT_EQ(prompts.MessageTexts(), QStringList{"Файлы не выбраны"});
     ClickRow(2);
     EXPECT_TRUE(popup());
-    form->N2->trigger(); // Not needed on top.txt
+    form->markNotNeededItem->trigger(); // Not needed on top.txt
     EXPECT_EQ(test::At(*form->State.Root(), "top.txt")->Record->Mark(), 2);
 
     DoubleClickRow(0); // into A: row 0 is ".."
@@ -170,7 +171,8 @@ TEST_F(Commands, CommentThroughTheDialog) {
     EXPECT_TRUE(form->State.ListChanged);
 
     ClickRow(0);
-    QTest::mouseClick(form->lvInfo->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(1));
+    QTest::mouseClick(form->detailList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      RowPoint(1));
     form->commentAction->trigger();
     EXPECT_EQ(prompts.MessageTexts().value(0), "Выбрано более одного файла и/или папки!");
 }
@@ -179,8 +181,8 @@ TEST_F(Commands, SaveWritesMarksBackAndTheClosePromptSavesOnYes) {
     const std::string list = MakeList("photos.dk");
     Start({list});
     ClickRow(2);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
-    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    QTest::mouseClick(form->neededButton, Qt::LeftButton);
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
     EXPECT_FALSE(form->State.ListChanged);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
@@ -188,7 +190,7 @@ TEST_F(Commands, SaveWritesMarksBackAndTheClosePromptSavesOnYes) {
 
     Start({list});
     ClickRow(2);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton); // back to unmarked
+    QTest::mouseClick(form->neededButton, Qt::LeftButton); // back to unmarked
     prompts.answers = {QMessageBox::Yes};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 0);
@@ -201,7 +203,7 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
     // The temporary folder is gone.
     test::ScopedEnv gone("TMP", (dir / "gone").c_str());
     ClickRow(2);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    QTest::mouseClick(form->neededButton, Qt::LeftButton);
     prompts.answers = {QMessageBox::Yes};
     EXPECT_FALSE(form->close());
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -222,12 +224,12 @@ TEST_F(Commands, SavingOverANewerListAsksFirst) {
     const std::string list = MakeList("photos.dk");
     Start({list}, "eng");
     ClickRow(2);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    QTest::mouseClick(form->neededButton, Qt::LeftButton);
     MakeList("photos.dk", "F newer.txt\n");
     const auto newer = test::ReadBytes(list);
 
     prompts.answers = {QMessageBox::No};
-    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
     ASSERT_EQ(prompts.questions.size(), 1u);
     EXPECT_TRUE(prompts.questions[0].contains("changed by another program"));
     EXPECT_TRUE(prompts.messages.empty());
@@ -236,15 +238,15 @@ TEST_F(Commands, SavingOverANewerListAsksFirst) {
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     prompts.answers = {QMessageBox::Yes};
-    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_FALSE(form->State.ListChanged);
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
 
     // Its own save is no change by another program.
     ClickRow(2);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
-    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    QTest::mouseClick(form->neededButton, Qt::LeftButton);
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_FALSE(form->State.ListChanged);
 }
@@ -268,7 +270,7 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
         const std::string list = MakeList("photos.dk");
         Start({list});
         ClickRow(2);
-        QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+        QTest::mouseClick(form->neededButton, Qt::LeftButton);
         std::optional<test::ScopedEnv> gone; // the temporary folder is missing
         if (c.saveFails)
             gone.emplace("TMP", (dir / "gone").c_str());
@@ -276,7 +278,7 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
         prompts.messages.clear();
         prompts.files = {QString::fromStdString(other)};
         prompts.answers = {c.answer};
-        QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+        QTest::mouseClick(form->openButton, Qt::LeftButton);
         gone.reset();
         EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"}) << c.name;
         EXPECT_EQ(form->State.ListPath, c.opens ? other : list) << c.name;
@@ -290,10 +292,10 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
     // asks too.
     Start({MakeList("photos.dk")});
     ClickRow(2);
-    QTest::mouseClick(form->spbtNeed, Qt::LeftButton);
+    QTest::mouseClick(form->neededButton, Qt::LeftButton);
     prompts.questions.clear();
     prompts.files = {};
-    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    QTest::mouseClick(form->openButton, Qt::LeftButton);
     EXPECT_TRUE(prompts.questions.empty());
     prompts.answers = {QMessageBox::Cancel};
     Drop({other});
@@ -304,7 +306,7 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
 
 TEST_F(Commands, SaveWithoutAListSaysSo) {
     Start();
-    QTest::mouseClick(form->spbtSave, Qt::LeftButton);
+    QTest::mouseClick(form->saveButton, Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts(), QStringList{"Отсутствуют данные для сохранения"});
 }
 
@@ -313,7 +315,7 @@ TEST_F(Commands, ExportThroughTheDialog) {
     Start({list});
     LastExportFolder().clear(); // as in the first export of a run
     prompts.files = {QString::fromStdString(dir / "out")};
-    QTest::mouseClick(form->spbtSaveText, Qt::LeftButton);
+    QTest::mouseClick(form->exportButton, Qt::LeftButton);
     EXPECT_EQ(prompts.lastProposed, QString::fromStdString(dir / "my.list.txt"));
     EXPECT_EQ(prompts.lastFilter, "*.TXT|*.txt");
     EXPECT_EQ(test::ReadText(dir / "out.txt"),
@@ -326,7 +328,7 @@ TEST_F(Commands, ExportThroughTheDialog) {
     test::WriteBytes(dir / "out.txt", {'x'});
     prompts.files = {QString::fromStdString(dir / "out.txt")};
     prompts.answers = {QMessageBox::No};
-    QTest::mouseClick(form->spbtSaveText, Qt::LeftButton);
+    QTest::mouseClick(form->exportButton, Qt::LeftButton);
     EXPECT_EQ(prompts.questions.back(), "Заменить файл ?");
     EXPECT_EQ(test::ReadText(dir / "out.txt"), "x");
     EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -343,7 +345,7 @@ F last.txt
 D Sub
   F "Отчёт.doc" attr=0x80
 )")});
-    QTest::mouseClick(form->spbtPrint, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
     ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + dir / "print.txt" + "'").c_str()), 0);
     const std::string text = test::ReadText(dir / "print.txt");
@@ -361,7 +363,7 @@ TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
     test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
     Start({MakeList("photos.dk")});
     WhileProgressShows(form.get(), [](ProgressWindow* progress) { progress->close(); });
-    QTest::mouseClick(form->spbtPrint, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
     EXPECT_FALSE(test::FileExists(pdf)) << "a cancelled print prints nothing";
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -384,9 +386,9 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
         std::string output;
     };
     const Case cases[] = {
-        {"export", &MainWindow::spbtSaveText, dir / "out.txt"},
-        {"print", &MainWindow::spbtPrint, pdf},
-        {"save", &MainWindow::spbtSave, list},
+        {"export", &MainWindow::exportButton, dir / "out.txt"},
+        {"print", &MainWindow::printButton, pdf},
+        {"save", &MainWindow::saveButton, list},
     };
     for (const Case& c : cases) {
         Start({list});
@@ -399,9 +401,9 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
             reached = true;
             dropTaken = Drop({other});
             closed = form->close();
-            form->N1Click();
+            form->markNeeded();
             prompts.files = {QString::fromStdString(other)};
-            form->spbtOpenClick(form->spbtOpen);
+            form->openList(form->openButton);
             openAsked = prompts.files.empty();
         });
         QTest::mouseClick(form.get()->*c.button, Qt::LeftButton);
@@ -431,9 +433,9 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
 TEST_F(Commands, PrintAndExportDoNothingOnResults) {
     Start({MakeList("photos.dk")});
     SearchFor("a");
-    QTest::mouseClick(form->spbtSearch, Qt::LeftButton);
-    QTest::mouseClick(form->spbtPrint, Qt::LeftButton);
-    QTest::mouseClick(form->spbtSaveText, Qt::LeftButton);
+    QTest::mouseClick(form->searchButton, Qt::LeftButton);
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    QTest::mouseClick(form->exportButton, Qt::LeftButton);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 }
@@ -442,7 +444,7 @@ TEST_F(Commands, CtrlF1OpensTheAboutWindow) {
     Start();
     bool shown = false;
     test::WhenModal([&](QWidget* dialog) {
-        shown = dialog == form->AboutForm;
+        shown = dialog == form->aboutDialog;
         dialog->close();
     });
     QTest::keyClick(form.get(), Qt::Key_F1, Qt::ControlModifier);

@@ -31,18 +31,18 @@ TEST_F(MainWindow, LayoutTextsAndControls) {
         const char* hint;
     };
     const Button buttons[] = {
-        {form->spbtOpen, 0, 52, "Открыть", "Открыть список файлов"},
-        {form->spbtBack, 54, 52, "Назад", "Назад"},
-        {form->spbtForward, 106, 52, "Вперёд", "Вперёд"},
-        {form->spbtUp, 158, 52, "Вверх", "Вверх"},
-        {form->spbtSearch, 210, 57, "Поиск", "Поиск"},
-        {form->spbtNeed, 268, 61, "Нужно", "Пометить как нужный"},
-        {form->spbtNotNeed, 329, 61, "Не нужно", "Пометить как не нужный"},
-        {form->spbtUnmark, 390, 61, "Очистить", "Снять метки"},
-        {form->spbtSave, 451, 61, "Сохранить", "Сохранить файл"},
-        {form->spbtPrint, 514, 61, "Печать", "Распечатать"},
-        {form->spbtSaveText, 575, 61, "Экспорт", "Экспорт в текстовый формат"},
-        {form->spbtAbout, 636, 75, "О программе", "О программе (Ctrl+F1)"},
+        {form->openButton, 0, 52, "Открыть", "Открыть список файлов"},
+        {form->backButton, 54, 52, "Назад", "Назад"},
+        {form->forwardButton, 106, 52, "Вперёд", "Вперёд"},
+        {form->upButton, 158, 52, "Вверх", "Вверх"},
+        {form->searchButton, 210, 57, "Поиск", "Поиск"},
+        {form->neededButton, 268, 61, "Нужно", "Пометить как нужный"},
+        {form->notNeededButton, 329, 61, "Не нужно", "Пометить как не нужный"},
+        {form->clearButton, 390, 61, "Очистить", "Снять метки"},
+        {form->saveButton, 451, 61, "Сохранить", "Сохранить файл"},
+        {form->printButton, 514, 61, "Печать", "Распечатать"},
+        {form->exportButton, 575, 61, "Экспорт", "Экспорт в текстовый формат"},
+        {form->aboutButton, 636, 75, "О программе", "О программе (Ctrl+F1)"},
     };
     for (const Button& b : buttons) {
         EXPECT_EQ(b.button->x(), b.left) << b.caption;
@@ -52,7 +52,7 @@ TEST_F(MainWindow, LayoutTextsAndControls) {
         EXPECT_EQ(b.button->toolTip(), QString(b.hint)) << b.caption;
         EXPECT_EQ(b.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
-    EXPECT_EQ(form->Panel->height(), 53);
+    EXPECT_EQ(form->toolbar->height(), 53);
     EXPECT_EQ(form->minimumWidth(), 636 + 75 + 15);
     EXPECT_EQ(form->minimumHeight(), 201);
 
@@ -62,35 +62,35 @@ TEST_F(MainWindow, LayoutTextsAndControls) {
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(form->ListModel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString(columns[c]));
-        EXPECT_EQ(form->lvInfo->horizontalHeader()->sectionSize(c), widths[c]);
+        EXPECT_EQ(form->detailList->horizontalHeader()->sectionSize(c), widths[c]);
     }
-    EXPECT_FALSE(form->lvInfo->horizontalHeader()->sectionsClickable());
-    EXPECT_EQ(form->lvInfo->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(form->tvTreeOfFile->indentation(), 19);
-    EXPECT_EQ(form->tvTreeOfFile->width(), 201);
-    EXPECT_EQ(form->Splitter->handleWidth(), 3);
+    EXPECT_FALSE(form->detailList->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(form->detailList->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(form->folderTree->indentation(), 19);
+    EXPECT_EQ(form->folderTree->width(), 201);
+    EXPECT_EQ(form->splitter->handleWidth(), 3);
 
     QStringList menu;
-    for (QAction* item : form->PopupMenu->actions())
+    for (QAction* item : form->contextMenu->actions())
         menu << item->objectName() + "=" + item->text();
-    EXPECT_EQ(menu, QStringList({"N1=Нужно", "N2=Не нужно", "N8=Очистить",
-                                 "pupComment=Комментировать"}));
+    EXPECT_EQ(menu, QStringList({"markNeededItem=Нужно", "markNotNeededItem=Не нужно",
+                                 "clearMarksItem=Очистить", "commentItem=Комментировать"}));
     EXPECT_EQ(form->helpAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
-    EXPECT_EQ(form->odOpen.Title, "Открыть");
-    EXPECT_EQ(form->odOpen.Filter, "Список файлов (*.dk)|*.dk");
-    EXPECT_EQ(QtNameFilters(form->odOpen.Filter), QStringList{"Список файлов (*.dk)"});
-    EXPECT_EQ(form->sdSaveText.Title, "Экспортировать в текстовый формат");
+    EXPECT_EQ(form->openDialog.Title, "Открыть");
+    EXPECT_EQ(form->openDialog.Filter, "Список файлов (*.dk)|*.dk");
+    EXPECT_EQ(QtNameFilters(form->openDialog.Filter), QStringList{"Список файлов (*.dk)"});
+    EXPECT_EQ(form->exportDialog.Title, "Экспортировать в текстовый формат");
 }
 
 TEST_F(MainWindow, EnglishForEnglishSpeakers) {
     Start({"--lang", "ENG"}, "eng");
-    EXPECT_EQ(form->spbtAbout->width(), 61);
+    EXPECT_EQ(form->aboutButton->width(), 61);
     EXPECT_EQ(form->minimumWidth(), 636 + 61 + 15);
-    EXPECT_EQ(form->spbtOpen->text(), "Open");
-    EXPECT_EQ(form->spbtAbout->toolTip(), "About... (Ctrl+F1)");
+    EXPECT_EQ(form->openButton->text(), "Open");
+    EXPECT_EQ(form->aboutButton->toolTip(), "About... (Ctrl+F1)");
     EXPECT_EQ(form->ListModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
               "Attributes");
-    EXPECT_EQ(form->odOpen.Filter, "Files (*.dk)|*.dk");
+    EXPECT_EQ(form->openDialog.Filter, "Files (*.dk)|*.dk");
 }
 
 TEST_F(MainWindow, OpensTheListNamedOnTheCommandLine) {
@@ -99,8 +99,8 @@ TEST_F(MainWindow, OpensTheListNamedOnTheCommandLine) {
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
-    EXPECT_TRUE(form->tvTreeOfFile->isExpanded(form->tvTreeOfFile->currentIndex()));
-    EXPECT_EQ(form->spbtBack->toolTip(), "Назад");
+    EXPECT_TRUE(form->folderTree->isExpanded(form->folderTree->currentIndex()));
+    EXPECT_EQ(form->backButton->toolTip(), "Назад");
     EXPECT_TRUE(form->isEnabled());
 }
 
@@ -127,52 +127,52 @@ TEST_F(MainWindow, AnArgumentThatNamesNoListFile) {
 
 TEST_F(MainWindow, TreeClicksThenBackAndForward) {
     Start({MakeList("photos.dk")});
-    form->tvTreeOfFile->expandAll();
+    form->folderTree->expandAll();
     ClickTree(Node("A"));
     ClickTree(Node("AB"));
     ClickTree(Node("ABC"));
     EXPECT_EQ(Rows(), QStringList({"..", "c.txt"}));
-    EXPECT_EQ(form->spbtBack->toolTip(), "B");
+    EXPECT_EQ(form->backButton->toolTip(), "B");
 
-    QTest::mouseClick(form->spbtBack, Qt::LeftButton);
+    QTest::mouseClick(form->backButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(form->spbtForward->toolTip(), "C");
-    QTest::mouseClick(form->spbtBack, Qt::LeftButton);
+    EXPECT_EQ(form->forwardButton->toolTip(), "C");
+    QTest::mouseClick(form->backButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
-    QTest::mouseClick(form->spbtBack, Qt::LeftButton);
+    QTest::mouseClick(form->backButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
 
-    QTest::mouseClick(form->spbtForward, Qt::LeftButton);
+    QTest::mouseClick(form->forwardButton, Qt::LeftButton);
     EXPECT_EQ(SelectedTreeCaption(), "A");
-    QTest::mouseClick(form->spbtForward, Qt::LeftButton);
-    QTest::mouseClick(form->spbtForward, Qt::LeftButton);
+    QTest::mouseClick(form->forwardButton, Qt::LeftButton);
+    QTest::mouseClick(form->forwardButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "c.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "C");
 }
 
 TEST_F(MainWindow, DoubleClickEnterParentRowAndUp) {
     Start({MakeList("photos.dk")});
-    QTest::mouseClick(form->spbtUp, Qt::LeftButton);
+    QTest::mouseClick(form->upButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << "Up at the root does nothing";
 
     DoubleClickRow(0); // A
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "A");
     ClickRow(1);
-    form->lvInfo->setFocus();
-    QTest::keyClick(form->lvInfo, Qt::Key_Return); // Enter opens like a double click
+    form->detailList->setFocus();
+    QTest::keyClick(form->detailList, Qt::Key_Return); // Enter opens like a double click
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "B");
 
     DoubleClickRow(0); // ".."
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1}) << "the folder left is selected";
-    EXPECT_EQ(form->lvInfo->currentIndex().row(), 1);
+    EXPECT_EQ(form->detailList->currentIndex().row(), 1);
     EXPECT_EQ(SelectedTreeCaption(), "A");
 
-    QTest::mouseClick(form->spbtUp, Qt::LeftButton);
+    QTest::mouseClick(form->upButton, Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{0});
 }
@@ -188,19 +188,19 @@ TEST_F(MainWindow, OpenFailuresAreReported) {
     Start({good});
 
     prompts.files = {QString::fromStdString(dir / "text.dk")};
-    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    QTest::mouseClick(form->openButton, Qt::LeftButton);
     EXPECT_EQ(prompts.lastFilter, "Список файлов (*.dk)|*.dk");
     EXPECT_EQ(prompts.MessageTexts().value(0),
               QString::fromStdString("Неудачная попытка разархивировать файл - " + (dir / "text.dk")));
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << "the loaded list stays";
 
     prompts.files = {QString::fromStdString(dir / "empty.dk")};
-    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    QTest::mouseClick(form->openButton, Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts().value(1), "Файл пуст!");
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 
     prompts.files = {QString::fromStdString(dir / "cut.dk")};
-    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    QTest::mouseClick(form->openButton, Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts().value(2), "Ошибка при загрузке файла! Возможно он повреждён");
     EXPECT_EQ(form->ListModel().rowCount(), 0) << "no list loaded now";
     EXPECT_EQ(form->TreeModel().rowCount(), 0);
@@ -208,7 +208,7 @@ TEST_F(MainWindow, OpenFailuresAreReported) {
     EXPECT_TRUE(form->isEnabled());
 
     prompts.files = {}; // the dialog is cancelled
-    QTest::mouseClick(form->spbtOpen, Qt::LeftButton);
+    QTest::mouseClick(form->openButton, Qt::LeftButton);
     EXPECT_EQ(prompts.messages.size(), 3u);
 }
 

@@ -53,19 +53,19 @@ protected:
     FolderTreeNode* Node(const std::string& path) { return TreeNode(form->State.Tree, path); }
     void ClickTree(FolderTreeNode* node) {
         const QModelIndex index = form->TreeModel().IndexOf(node);
-        form->tvTreeOfFile->scrollTo(index);
-        QTest::mouseClick(form->tvTreeOfFile->viewport(), Qt::LeftButton, {},
-                          form->tvTreeOfFile->visualRect(index).center());
+        form->folderTree->scrollTo(index);
+        QTest::mouseClick(form->folderTree->viewport(), Qt::LeftButton, {},
+                          form->folderTree->visualRect(index).center());
     }
     QPoint RowPoint(int row) {
-        return form->lvInfo->visualRect(form->ListModel().index(row, 0)).center();
+        return form->detailList->visualRect(form->ListModel().index(row, 0)).center();
     }
     void ClickRow(int row) {
-        QTest::mouseClick(form->lvInfo->viewport(), Qt::LeftButton, {}, RowPoint(row));
+        QTest::mouseClick(form->detailList->viewport(), Qt::LeftButton, {}, RowPoint(row));
     }
     void DoubleClickRow(int row) {
         ClickRow(row);
-        QTest::mouseDClick(form->lvInfo->viewport(), Qt::LeftButton, {}, RowPoint(row));
+        QTest::mouseDClick(form->detailList->viewport(), Qt::LeftButton, {}, RowPoint(row));
     }
     QStringList Rows() {
         QStringList rows;
@@ -75,12 +75,12 @@ protected:
     }
     std::vector<int> SelectedRows() {
         std::vector<int> rows;
-        for (const QModelIndex& index : form->lvInfo->selectionModel()->selectedRows())
+        for (const QModelIndex& index : form->detailList->selectionModel()->selectedRows())
             rows.push_back(index.row());
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    QString SelectedTreeCaption() { return form->tvTreeOfFile->currentIndex().data().toString(); }
+    QString SelectedTreeCaption() { return form->folderTree->currentIndex().data().toString(); }
 
     // Drags files (paths as the file system's bytes) onto the window and
     // drops them there; true when the window accepted the drag.
