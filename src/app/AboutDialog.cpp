@@ -39,48 +39,48 @@ AboutDialog::AboutDialog(const localeTexts& texts, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(367, ClientHeight);
 
-    Bevel = new QFrame(this);
-    Bevel->setObjectName(QStringLiteral("Bevel"));
-    Bevel->setFrameShape(QFrame::HLine);
-    Bevel->setFrameShadow(QFrame::Sunken);
-    Bevel->setGeometry(4, 125, 357, 6);
+    separator = new QFrame(this);
+    separator->setObjectName(QStringLiteral("separator"));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setGeometry(4, 125, 357, 6);
 
-    BitBtn = new QPushButton(this);
-    BitBtn->setObjectName(QStringLiteral("BitBtn"));
-    BitBtn->setGeometry(127, 143, 98, 31);
-    BitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    QPalette buttonColours = BitBtn->palette();
+    closeButton = new QPushButton(this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setGeometry(127, 143, 98, 31);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPalette buttonColours = closeButton->palette();
     buttonColours.setColor(QPalette::ButtonText, buttonColours.color(QPalette::Highlight));
-    BitBtn->setPalette(buttonColours);
-    connect(BitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    closeButton->setPalette(buttonColours);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    VersionLabel = MakeLabel(this, "VersionLabel", 113, 16);
-    QFont bold = VersionLabel->font();
+    versionLabel = MakeLabel(this, "versionLabel", 113, 16);
+    QFont bold = versionLabel->font();
     bold.setBold(true);
-    VersionLabel->setFont(bold);
+    versionLabel->setFont(bold);
 
-    Label1 = MakeLabel(this, "Label1", 64, 39);
+    line1Label = MakeLabel(this, "line1Label", 64, 39);
 
-    Link1Label = MakeLabel(this, "Link1Label", 123, 98);
-    Link1Label->setCursor(Qt::PointingHandCursor);
-    QPalette linkColours = Link1Label->palette();
+    linkLabel = MakeLabel(this, "linkLabel", 123, 98);
+    linkLabel->setCursor(Qt::PointingHandCursor);
+    QPalette linkColours = linkLabel->palette();
     linkColours.setColor(QPalette::WindowText, Qt::blue);
-    Link1Label->setPalette(linkColours);
-    Link1Label->installEventFilter(this);
+    linkLabel->setPalette(linkColours);
+    linkLabel->installEventFilter(this);
 
-    Label2 = MakeLabel(this, "Label2", 64, 58);
-    Label3 = MakeLabel(this, "Label3", 64, 76);
+    line2Label = MakeLabel(this, "line2Label", 64, 58);
+    line3Label = MakeLabel(this, "line3Label", 64, 76);
 }
 
 void AboutDialog::ApplyTexts() {
     setWindowTitle(AboutText(texts_, about::Title));
-    Label1->setText(AboutText(texts_, about::Line1));
-    Label2->setText(AboutText(texts_, about::Line2));
-    Label3->setText(AboutText(texts_, about::Line3));
-    Link1Label->setText(AboutText(texts_, about::Link));
-    BitBtn->setText(AboutText(texts_, about::Close));
-    Link1Label->setToolTip(AboutText(texts_, about::Address));
-    for (QLabel* label : {Label1, Label2, Label3, Link1Label})
+    line1Label->setText(AboutText(texts_, about::Line1));
+    line2Label->setText(AboutText(texts_, about::Line2));
+    line3Label->setText(AboutText(texts_, about::Line3));
+    linkLabel->setText(AboutText(texts_, about::Link));
+    closeButton->setText(AboutText(texts_, about::Close));
+    linkLabel->setToolTip(AboutText(texts_, about::Address));
+    for (QLabel* label : {line1Label, line2Label, line3Label, linkLabel})
         label->adjustSize();
 }
 
@@ -90,18 +90,18 @@ void AboutDialog::SetUrlOpener(UrlOpener opener) {
 
 void AboutDialog::setVisible(bool visible) {
     if (visible && !isVisible())
-        FormShow();
+        prepareToShow();
     QDialog::setVisible(visible);
 }
 
 // The link is a plain label, so its click is taken from the release of the
 // left button over it.
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Link1Label && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == linkLabel && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
-            Link1Label->rect().contains(mouse->position().toPoint())) {
-            Link1LabelClick();
+            linkLabel->rect().contains(mouse->position().toPoint())) {
+            openLink();
             return true;
         }
     }
@@ -111,24 +111,25 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
 // Qt sizes a window by its client area and only the window manager knows the
 // frame, so the width computed here is given to the window itself. Halves are
 // whole pixels, rounded toward zero.
-void AboutDialog::FormShow() {
+void AboutDialog::prepareToShow() {
     ensurePolished(); // the labels measure their texts in the fonts the style gives them
-    VersionLabel->setText(QStringLiteral("Dorvik.light ") + QString::fromLatin1(VersionText));
-    for (QLabel* label : {VersionLabel, Label1, Label2, Label3, Link1Label})
+    versionLabel->setText(QStringLiteral("Dorvik.light ") + QString::fromLatin1(VersionText));
+    for (QLabel* label : {versionLabel, line1Label, line2Label, line3Label, linkLabel})
         label->adjustSize();
 
-    const int windowWidth = std::max(Label1->width(), Label2->width()) + Label1->x() + 80;
-    VersionLabel->move((windowWidth - 10) / 2 - VersionLabel->width() / 2, VersionLabel->y());
-    Link1Label->move((windowWidth - 10) / 2 - Link1Label->width() / 2, Link1Label->y());
-    BitBtn->resize(100, BitBtn->height());
-    BitBtn->move((windowWidth - 5) / 2 - 100 / 2, BitBtn->y());
-    Bevel->resize(windowWidth - 25, Bevel->height());
+    const int windowWidth =
+        std::max(line1Label->width(), line2Label->width()) + line1Label->x() + 80;
+    versionLabel->move((windowWidth - 10) / 2 - versionLabel->width() / 2, versionLabel->y());
+    linkLabel->move((windowWidth - 10) / 2 - linkLabel->width() / 2, linkLabel->y());
+    closeButton->resize(100, closeButton->height());
+    closeButton->move((windowWidth - 5) / 2 - 100 / 2, closeButton->y());
+    separator->resize(windowWidth - 25, separator->height());
     setFixedSize(windowWidth, ClientHeight);
-    BitBtn->setFocus();
+    closeButton->setFocus();
 }
 
-void AboutDialog::Link1LabelClick() {
-    const QString address = Link1Label->toolTip();
+void AboutDialog::openLink() {
+    const QString address = linkLabel->toolTip();
     if (!openUrl_ || !openUrl_(QUrl(address)))
         ShowPlainMessage(this,
                          QString::fromStdString(Text(texts_.MessageTexts, message::PageNotOpened)) +

@@ -42,21 +42,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void Link1LabelClick();
+    void openLink();
 
 private:
-    void FormShow();
+    void prepareToShow();
 
     const localeTexts& texts_;
     UrlOpener openUrl_;
 
-    QFrame* Bevel;
-    QPushButton* BitBtn;
-    QLabel* VersionLabel;
-    QLabel* Label1;
-    QLabel* Link1Label;
-    QLabel* Label2;
-    QLabel* Label3;
+    QFrame* separator;
+    QPushButton* closeButton;
+    QLabel* versionLabel;
+    QLabel* line1Label;
+    QLabel* linkLabel;
+    QLabel* line2Label;
+    QLabel* line3Label;
 };
 
 } // namespace dk

@@ -36,22 +36,22 @@ CommentDialog::CommentDialog(const localeTexts& texts, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(358, 148);
 
-    redComment = new QPlainTextEdit(this);
-    redComment->setObjectName(QStringLiteral("redComment"));
-    redComment->setGeometry(0, 0, 358, 121);
-    redComment->setLineWrapMode(QPlainTextEdit::NoWrap);
-    redComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    redComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    redComment->setTabChangesFocus(true);
-    connect(redComment->document(), &QTextDocument::contentsChange, this,
-            &CommentDialog::redCommentChange);
+    commentEdit = new QPlainTextEdit(this);
+    commentEdit->setObjectName(QStringLiteral("commentEdit"));
+    commentEdit->setGeometry(0, 0, 358, 121);
+    commentEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    commentEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    commentEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    commentEdit->setTabChangesFocus(true);
+    connect(commentEdit->document(), &QTextDocument::contentsChange, this,
+            &CommentDialog::limitTypedLength);
 
-    btOk = MakeButton(this, "btOk", 63);
-    connect(btOk, &QPushButton::clicked, this, &CommentDialog::btOkClick);
+    applyButton = MakeButton(this, "applyButton", 63);
+    connect(applyButton, &QPushButton::clicked, this, &CommentDialog::applyComment);
 
-    btCancel = MakeButton(this, "btCancel", 202);
-    btCancel->setDefault(true);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = MakeButton(this, "cancelButton", 202);
+    cancelButton->setDefault(true);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void CommentDialog::SetLineJoin(LineJoin join) {
@@ -59,7 +59,7 @@ void CommentDialog::SetLineJoin(LineJoin join) {
 }
 
 void CommentDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    prepareToShow();
     QDialog::showEvent(event);
 }
 
@@ -73,41 +73,41 @@ void CommentDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CommentDialog::FormShow() {
+void CommentDialog::prepareToShow() {
     QString title = CaptionText(texts_, caption::CommentTitle);
-    btOk->setText(CaptionText(texts_, caption::CommentApply));
-    btCancel->setText(CaptionText(texts_, caption::CommentCancel));
+    applyButton->setText(CaptionText(texts_, caption::CommentApply));
+    cancelButton->setText(CaptionText(texts_, caption::CommentCancel));
 
     fillingEdit_ = true;
-    redComment->setPlainText(CommentText_);
+    commentEdit->setPlainText(commentText_);
     fillingEdit_ = false;
-    redComment->setFocus();
+    commentEdit->setFocus();
 
-    if (CommentKind_ == KindFile)
-        title += CaptionText(texts_, caption::CommentForFile) + u' ' + CommentTarget_;
-    else if (CommentKind_ == KindFolder)
-        title += CaptionText(texts_, caption::CommentForFolder) + u' ' + CommentTarget_;
+    if (commentKind_ == KindFile)
+        title += CaptionText(texts_, caption::CommentForFile) + u' ' + commentTarget_;
+    else if (commentKind_ == KindFolder)
+        title += CaptionText(texts_, caption::CommentForFolder) + u' ' + commentTarget_;
     setWindowTitle(title);
 }
 
 // Whatever arrives past the limit, typed, pasted or dropped, is taken back
 // out of the end of what just arrived.
-void CommentDialog::redCommentChange(int position, int, int added) {
+void CommentDialog::limitTypedLength(int position, int, int added) {
     if (fillingEdit_ || added <= 0)
         return;
-    const int length = redComment->document()->characterCount() - 1; // less the closing mark
+    const int length = commentEdit->document()->characterCount() - 1; // less the closing mark
     const int arrivedEnd = std::min(position + added, length);
     const int excess = std::min(length - MaxTypedLength, arrivedEnd - position);
     if (excess <= 0)
         return;
-    QTextCursor cursor(redComment->document());
+    QTextCursor cursor(commentEdit->document());
     cursor.setPosition(arrivedEnd - excess);
     cursor.setPosition(arrivedEnd, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 
-void CommentDialog::btOkClick() {
-    QString typed = redComment->toPlainText();
+void CommentDialog::applyComment() {
+    QString typed = commentEdit->toPlainText();
     if (typed.isEmpty()) {
         ShowPlainMessage(this,
                          QString::fromStdString(Text(texts_.MessageTexts, message::NoComment)));
@@ -115,7 +115,7 @@ void CommentDialog::btOkClick() {
         return;
     }
     typed.replace(u'\n', QStringLiteral("\r\n"));
-    CommentText_ = joinLines_ ? QString::fromStdString(joinLines_(typed.toStdString())) : typed;
+    commentText_ = joinLines_ ? QString::fromStdString(joinLines_(typed.toStdString())) : typed;
     accept();
 }
 

@@ -37,34 +37,34 @@ public:
 
     // The entry's present comment on the way in; the accepted text on the way
     // out. The caller empties it after every use.
-    void SetCommentText(const QString& text) { CommentText_ = text; }
-    const QString& CommentText() const { return CommentText_; }
+    void SetCommentText(const QString& text) { commentText_ = text; }
+    const QString& CommentText() const { return commentText_; }
     // The caption of the row being commented, which ends the title.
-    void SetCommentTarget(const QString& target) { CommentTarget_ = target; }
+    void SetCommentTarget(const QString& target) { commentTarget_ = target; }
     // The Kind of the entry, 'F' or 'D'; it chooses the title's wording.
-    void SetCommentKind(char kind) { CommentKind_ = kind; }
+    void SetCommentKind(char kind) { commentKind_ = kind; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
-    void btOkClick();
-    void redCommentChange(int position, int removed, int added);
+    void applyComment();
+    void limitTypedLength(int position, int removed, int added);
 
 private:
-    void FormShow();
+    void prepareToShow();
 
     const localeTexts& texts_;
     LineJoin joinLines_;
-    QString CommentText_;
-    QString CommentTarget_;
-    char CommentKind_ = 0;
+    QString commentText_;
+    QString commentTarget_;
+    char commentKind_ = 0;
     bool fillingEdit_ = false;
 
-    QPlainTextEdit* redComment;
-    QPushButton* btOk;
-    QPushButton* btCancel;
+    QPlainTextEdit* commentEdit;
+    QPushButton* applyButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace dk

@@ -41,7 +41,7 @@ CommentSelection CheckCommentSelection(const ShownList& shown,
 std::string CommentDialogTitle(const localItems& captions, std::string_view language, char kind,
                                std::string_view targetUtf8);
 
-// btOkClick: nothing when the text is empty (the dialog shows
+// The dialog's Apply: nothing when the text is empty (the dialog shows
 // message::NoComment and ends cancelled); otherwise the text with its line
 // breaks made blanks. A break (CR LF as on Windows, or a lone LF or CR as
 // other systems type it) becomes one blank when text follows it and the

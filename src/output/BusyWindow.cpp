@@ -12,18 +12,18 @@ BusyWindow::BusyWindow(const localeTexts& texts, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(214, 64);
 
-    ProgressPanel = new QLabel(this);
-    ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
-    ProgressPanel->setGeometry(rect());
-    ProgressPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    ProgressPanel->setAlignment(Qt::AlignCenter);
-    ProgressPanel->setAutoFillBackground(true);
+    textPanel = new QLabel(this);
+    textPanel->setObjectName(QStringLiteral("textPanel"));
+    textPanel->setGeometry(rect());
+    textPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    textPanel->setAlignment(Qt::AlignCenter);
+    textPanel->setAutoFillBackground(true);
 }
 
 void BusyWindow::ShowBusy(std::optional<std::int32_t> captionIndex) {
-    ProgressPanel->setText(captionIndex
-                               ? QString::fromStdString(Text(texts_.CaptionTexts, *captionIndex))
-                               : QString());
+    textPanel->setText(captionIndex
+                           ? QString::fromStdString(Text(texts_.CaptionTexts, *captionIndex))
+                           : QString());
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->window()->frameGeometry().center();
         move(centre - QPoint(width() / 2, height() / 2));

@@ -31,7 +31,7 @@ protected:
 
 private:
     const localeTexts& texts_;
-    QLabel* ProgressPanel;
+    QLabel* textPanel;
 };
 
 } // namespace dk

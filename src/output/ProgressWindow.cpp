@@ -41,36 +41,36 @@ ProgressWindow::ProgressWindow(const localeTexts& texts, QWidget* parent)
     // the window is made with it and returns to it when it closes.
     setWindowTitle(QStringLiteral(u"Прогресс считывания структуры каталога"));
 
-    CountDirsLabel = MakeLabel(this, "CountDirsLabel", QStringLiteral(u"Папок:"), 8, 8);
-    laDir = MakeLabel(this, "laDir", QStringLiteral("0"), 97, 8);
-    CountFilesLabel = MakeLabel(this, "CountFilesLabel", QStringLiteral(u"Файлов:"), 8, 26);
-    laFile = MakeLabel(this, "laFile", QStringLiteral("0"), 97, 26);
+    foldersLabel = MakeLabel(this, "foldersLabel", QStringLiteral(u"Папок:"), 8, 8);
+    folderCountLabel = MakeLabel(this, "folderCountLabel", QStringLiteral("0"), 97, 8);
+    filesLabel = MakeLabel(this, "filesLabel", QStringLiteral(u"Файлов:"), 8, 26);
+    fileCountLabel = MakeLabel(this, "fileCountLabel", QStringLiteral("0"), 97, 26);
 
-    pBar = new QProgressBar(this);
-    pBar->setObjectName(QStringLiteral("pBar"));
-    pBar->setGeometry(8, 48, 393, 17);
-    pBar->setRange(0, 100);
-    pBar->setValue(0);
-    pBar->setTextVisible(false);
-    pBar->hide();
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(8, 48, 393, 17);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    progressBar->hide();
 
-    btnOK = MakeButton(this, "btnOK", QStringLiteral("OK"), 168);
-    connect(btnOK, &QPushButton::clicked, this, &ProgressWindow::btnOKClick);
-    btnCancel = MakeButton(this, "btnCancel", QString(), 328);
-    connect(btnCancel, &QPushButton::clicked, this, &ProgressWindow::btnCancelClick);
+    okButton = MakeButton(this, "okButton", QStringLiteral("OK"), 168);
+    connect(okButton, &QPushButton::clicked, this, &ProgressWindow::okClicked);
+    cancelButton = MakeButton(this, "cancelButton", QString(), 328);
+    connect(cancelButton, &QPushButton::clicked, this, &ProgressWindow::cancelClicked);
 
     firstCaption_ = windowTitle();
-    firstDirsCaption_ = CountDirsLabel->text();
-    firstFilesCaption_ = CountFilesLabel->text();
-    btnCancel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Cancel)));
+    firstDirsCaption_ = foldersLabel->text();
+    firstFilesCaption_ = filesLabel->text();
+    cancelButton->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Cancel)));
 }
 
 void ProgressWindow::ShowProgress(const QString& caption) {
-    for (QLabel* label : {CountDirsLabel, laDir, CountFilesLabel, laFile})
+    for (QLabel* label : {foldersLabel, folderCountLabel, filesLabel, fileCountLabel})
         label->hide();
-    pBar->show();
-    CountDirsLabel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Folders)));
-    CountFilesLabel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Files)));
+    progressBar->show();
+    foldersLabel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Folders)));
+    filesLabel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Files)));
     setWindowTitle(caption);
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->window()->frameGeometry().center();
@@ -83,8 +83,8 @@ void ProgressWindow::ShowProgress(const QString& caption) {
 
 void ProgressWindow::SetPosition(int percent) {
     position_ = percent;
-    pBar->setValue(std::clamp(percent, 0, 100));
-    pBar->repaint();
+    progressBar->setValue(std::clamp(percent, 0, 100));
+    progressBar->repaint();
 }
 
 void ProgressWindow::ProcessEventsOnce() {
@@ -110,23 +110,23 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void ProgressWindow::btnOKClick() {
+void ProgressWindow::okClicked() {
     okFlag_ = true;
     close();
 }
 
-void ProgressWindow::btnCancelClick() {
+void ProgressWindow::cancelClicked() {
     RequestCancel();
 }
 
 void ProgressWindow::RestoreFirstLook() {
     setWindowTitle(firstCaption_);
-    for (QLabel* label : {laDir, laFile, CountDirsLabel, CountFilesLabel})
+    for (QLabel* label : {folderCountLabel, fileCountLabel, foldersLabel, filesLabel})
         label->show();
-    pBar->hide();
-    CountDirsLabel->setText(firstDirsCaption_);
-    CountFilesLabel->setText(firstFilesCaption_);
-    btnOK->hide();
+    progressBar->hide();
+    foldersLabel->setText(firstDirsCaption_);
+    filesLabel->setText(firstFilesCaption_);
+    okButton->hide();
 }
 
 void ProgressWindow::RequestCancel() {

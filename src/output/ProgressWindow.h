@@ -54,8 +54,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
-    void btnOKClick();
-    void btnCancelClick();
+    void okClicked();
+    void cancelClicked();
 
 private:
     void RestoreFirstLook();
@@ -69,13 +69,13 @@ private:
     bool cancelRequested_ = false;
     int position_ = 0;
 
-    QLabel* CountDirsLabel;
-    QLabel* laDir;
-    QLabel* CountFilesLabel;
-    QLabel* laFile;
-    QProgressBar* pBar;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    QLabel* foldersLabel;
+    QLabel* folderCountLabel;
+    QLabel* filesLabel;
+    QLabel* fileCountLabel;
+    QProgressBar* progressBar;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace dk

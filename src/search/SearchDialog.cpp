@@ -32,40 +32,40 @@ SearchDialog::SearchDialog(const localeTexts& texts, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(374, 81);
 
-    ledMask = new QLineEdit(this);
-    ledMask->setObjectName(QStringLiteral("ledMask"));
-    ledMask->setGeometry(8, 16, 353, 21);
-    connect(ledMask, &QLineEdit::textChanged, this, &SearchDialog::ledMaskChange);
+    maskEdit = new QLineEdit(this);
+    maskEdit->setObjectName(QStringLiteral("maskEdit"));
+    maskEdit->setGeometry(8, 16, 353, 21);
+    connect(maskEdit, &QLineEdit::textChanged, this, &SearchDialog::maskEdited);
 
-    FindBitBtn = MakeButton(this, "FindBitBtn", QStyle::SP_FileDialogContentsView, 64, 48);
-    FindBitBtn->setDefault(true);
-    FindBitBtn->setEnabled(false);
-    connect(FindBitBtn, &QPushButton::clicked, this, &SearchDialog::FindBitBtnClick);
+    findButton = MakeButton(this, "findButton", QStyle::SP_FileDialogContentsView, 64, 48);
+    findButton->setDefault(true);
+    findButton->setEnabled(false);
+    connect(findButton, &QPushButton::clicked, this, &SearchDialog::acceptMask);
 
-    CancelBitBtn = MakeButton(this, "CancelBitBtn", QStyle::SP_DialogCancelButton, 215, 48);
-    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = MakeButton(this, "cancelButton", QStyle::SP_DialogCancelButton, 215, 48);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void SearchDialog::showEvent(QShowEvent* event) {
-    FormShow();
+    prepareToShow();
     QDialog::showEvent(event);
 }
 
-void SearchDialog::FormShow() {
-    ledMask->clear();
-    ledMaskChange();
-    ledMask->setFocus();
+void SearchDialog::prepareToShow() {
+    maskEdit->clear();
+    maskEdited();
+    maskEdit->setFocus();
     setWindowTitle(CaptionText(texts_, caption::Find));
-    FindBitBtn->setText(CaptionText(texts_, caption::Find));
-    CancelBitBtn->setText(CaptionText(texts_, caption::Cancel));
+    findButton->setText(CaptionText(texts_, caption::Find));
+    cancelButton->setText(CaptionText(texts_, caption::Cancel));
 }
 
-void SearchDialog::ledMaskChange() {
-    FindBitBtn->setEnabled(!ledMask->text().isEmpty());
+void SearchDialog::maskEdited() {
+    findButton->setEnabled(!maskEdit->text().isEmpty());
 }
 
-void SearchDialog::FindBitBtnClick() {
-    SearchMask_ = ledMask->text();
+void SearchDialog::acceptMask() {
+    searchMask_ = maskEdit->text();
     accept();
 }
 

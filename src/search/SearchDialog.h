@@ -21,24 +21,24 @@ public:
     // The mask of the last confirmed showing, exactly as typed (blanks kept).
     // A cancelled showing leaves it as it was. The caller encodes it into the
     // list's code page before searching.
-    const QString& SearchMask() const { return SearchMask_; }
+    const QString& SearchMask() const { return searchMask_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
-    void ledMaskChange();
-    void FindBitBtnClick();
+    void maskEdited();
+    void acceptMask();
 
 private:
-    void FormShow();
+    void prepareToShow();
 
     const localeTexts& texts_;
-    QString SearchMask_;
+    QString searchMask_;
 
-    QLineEdit* ledMask;
-    QPushButton* FindBitBtn;
-    QPushButton* CancelBitBtn;
+    QLineEdit* maskEdit;
+    QPushButton* findButton;
+    QPushButton* cancelButton;
 };
 
 } // namespace dk

@@ -25,10 +25,10 @@ struct Layout {
 };
 
 Layout Capture(const AboutDialog& form) {
-    return {form.size(), form.findChild<QLabel*>("VersionLabel")->geometry(),
-            form.findChild<QLabel*>("Link1Label")->geometry(),
-            form.findChild<QPushButton*>("BitBtn")->geometry(),
-            form.findChild<QFrame*>("Bevel")->geometry()};
+    return {form.size(), form.findChild<QLabel*>("versionLabel")->geometry(),
+            form.findChild<QLabel*>("linkLabel")->geometry(),
+            form.findChild<QPushButton*>("closeButton")->geometry(),
+            form.findChild<QFrame*>("separator")->geometry()};
 }
 
 TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
@@ -51,16 +51,16 @@ TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
         form.show();
         EXPECT_EQ(Capture(form), first);
 
-        const int line1 = form.findChild<QLabel*>("Label1")->width();
-        const int line2 = form.findChild<QLabel*>("Label2")->width();
+        const int line1 = form.findChild<QLabel*>("line1Label")->width();
+        const int line2 = form.findChild<QLabel*>("line2Label")->width();
         ASSERT_GT(line2, 0);
         if (std::string(language) == "rus") {
-            ASSERT_GT(line2, line1); // so the window is Label2 + 64 + 80 wide
+            ASSERT_GT(line2, line1); // so the window is line2Label + 64 + 80 wide
         }
         const int width = std::max(line1, line2) + 64 + 80;
         EXPECT_EQ(first.window, QSize(width, 184));
 
-        const auto* version = form.findChild<QLabel*>("VersionLabel");
+        const auto* version = form.findChild<QLabel*>("versionLabel");
         EXPECT_EQ(version->text(), "Dorvik.light 1.0");
         EXPECT_EQ(first.version.topLeft(),
                   QPoint((width - 10) / 2 - first.version.width() / 2, 16));
@@ -76,7 +76,7 @@ TEST(AboutDialog, LinkOpensItsHintAndReportsAFailureWithTheAddress) {
     BuildInterfaceTexts(texts);
     AboutDialog form(texts);
     form.ApplyTexts();
-    auto* link = form.findChild<QLabel*>("Link1Label");
+    auto* link = form.findChild<QLabel*>("linkLabel");
     const QString address = link->toolTip();
     ASSERT_EQ(address.toStdString(), Text(texts.AboutTexts, about::Address));
 

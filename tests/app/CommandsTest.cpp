@@ -57,10 +57,10 @@ int MarkOnDisk(const std::string& list) {
 
 void SearchFor(const QString& mask) {
     test::WhenModal([mask](QWidget* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>("ledMask");
+        auto* edit = dialog->findChild<QLineEdit*>("maskEdit");
         ASSERT_TRUE(edit);
         QTest::keyClicks(edit, mask);
-        QTest::mouseClick(dialog->findChild<QPushButton*>("FindBitBtn"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("findButton"), Qt::LeftButton);
     });
 }
 
@@ -159,11 +159,11 @@ TEST_F(Commands, CommentThroughTheDialog) {
     ClickRow(2); // top.txt
     test::WhenModal([](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Ввод комментарияКомментарий для файла top.txt");
-        auto* edit = dialog->findChild<QPlainTextEdit*>("redComment");
+        auto* edit = dialog->findChild<QPlainTextEdit*>("commentEdit");
         edit->insertPlainText("первая"); // QTest types ASCII only
         QTest::keyClick(edit, Qt::Key_Return);
         edit->insertPlainText("вторая");
-        QTest::mouseClick(dialog->findChild<QPushButton*>("btOk"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
     });
     form->commentAction->trigger();
     EXPECT_EQ(test::At(*form->State.Root(), "top.txt")->Record->Comment(), test::Enc("первая вторая"));

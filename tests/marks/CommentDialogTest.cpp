@@ -20,9 +20,9 @@ namespace {
 struct CommentFixture {
     localeTexts texts = test::BuiltTexts();
     CommentDialog form{texts};
-    QPlainTextEdit* edit() { return form.findChild<QPlainTextEdit*>("redComment"); }
-    QPushButton* ok() { return form.findChild<QPushButton*>("btOk"); }
-    QPushButton* cancel() { return form.findChild<QPushButton*>("btCancel"); }
+    QPlainTextEdit* edit() { return form.findChild<QPlainTextEdit*>("commentEdit"); }
+    QPushButton* ok() { return form.findChild<QPushButton*>("applyButton"); }
+    QPushButton* cancel() { return form.findChild<QPushButton*>("cancelButton"); }
 };
 
 TEST(CommentDialog, TitleNamesTheEntryInEitherLanguage) {

@@ -37,7 +37,7 @@ TEST(BusyWindow, PanelShowsTheTextOfTheSender) {
         form->ShowBusy(c.sender);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->size(), QSize(214, 64));
-        EXPECT_EQ(form->findChild<QLabel*>("ProgressPanel")->text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(form->findChild<QLabel*>("textPanel")->text(), QString::fromUtf16(c.text));
 
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

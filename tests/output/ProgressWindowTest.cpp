@@ -30,13 +30,14 @@ struct ProgressRun {
     // The window as it was made: counters up, bar and buttons hidden.
     void ExpectFirstLook() {
         EXPECT_EQ(form->windowTitle(), QStringLiteral(u"Прогресс считывания структуры каталога"));
-        EXPECT_EQ(child<QLabel>("CountDirsLabel")->text(), QStringLiteral(u"Папок:"));
-        EXPECT_EQ(child<QLabel>("CountFilesLabel")->text(), QStringLiteral(u"Файлов:"));
-        for (const char* label : {"CountDirsLabel", "laDir", "CountFilesLabel", "laFile"})
+        EXPECT_EQ(child<QLabel>("foldersLabel")->text(), QStringLiteral(u"Папок:"));
+        EXPECT_EQ(child<QLabel>("filesLabel")->text(), QStringLiteral(u"Файлов:"));
+        for (const char* label :
+             {"foldersLabel", "folderCountLabel", "filesLabel", "fileCountLabel"})
             EXPECT_TRUE(child<QLabel>(label)->isVisibleTo(form)) << label;
-        EXPECT_FALSE(child<QProgressBar>("pBar")->isVisibleTo(form));
-        EXPECT_FALSE(child<QPushButton>("btnOK")->isVisibleTo(form));
-        EXPECT_FALSE(child<QPushButton>("btnCancel")->isVisibleTo(form));
+        EXPECT_FALSE(child<QProgressBar>("progressBar")->isVisibleTo(form));
+        EXPECT_FALSE(child<QPushButton>("okButton")->isVisibleTo(form));
+        EXPECT_FALSE(child<QPushButton>("cancelButton")->isVisibleTo(form));
     }
 };
 
@@ -44,20 +45,20 @@ TEST(ProgressWindow, RunShowsOnlyTheBarAndFinishRestoresTheFirstLook) {
     test::ScopedLanguage english("eng");
     ProgressRun run;
     run.ExpectFirstLook();
-    EXPECT_EQ(run.child<QLabel>("laDir")->text(), "0");
-    EXPECT_EQ(run.child<QPushButton>("btnCancel")->text(), "Cancel");
+    EXPECT_EQ(run.child<QLabel>("folderCountLabel")->text(), "0");
+    EXPECT_EQ(run.child<QPushButton>("cancelButton")->text(), "Cancel");
 
     QSignalSpy cancelled(run.form.data(), &ProgressWindow::UserCancelled);
     run.form->ShowProgress("Saving DK-file");
     EXPECT_TRUE(run.form->isVisible());
     EXPECT_EQ(run.form->windowTitle(), "Saving DK-file");
     EXPECT_EQ(run.form->size(), QSize(410, 123));
-    for (const char* label : {"CountDirsLabel", "laDir", "CountFilesLabel", "laFile"})
+    for (const char* label : {"foldersLabel", "folderCountLabel", "filesLabel", "fileCountLabel"})
         EXPECT_FALSE(run.child<QLabel>(label)->isVisible()) << label;
-    EXPECT_EQ(run.child<QLabel>("CountDirsLabel")->text(), "Folders:");
-    EXPECT_EQ(run.child<QLabel>("CountFilesLabel")->text(), "Files:");
-    EXPECT_TRUE(run.child<QProgressBar>("pBar")->isVisible());
-    EXPECT_FALSE(run.child<QPushButton>("btnCancel")->isVisible());
+    EXPECT_EQ(run.child<QLabel>("foldersLabel")->text(), "Folders:");
+    EXPECT_EQ(run.child<QLabel>("filesLabel")->text(), "Files:");
+    EXPECT_TRUE(run.child<QProgressBar>("progressBar")->isVisible());
+    EXPECT_FALSE(run.child<QPushButton>("cancelButton")->isVisible());
 
     run.form->FinishProgress();
     EXPECT_FALSE(run.form->isVisible());
@@ -71,7 +72,7 @@ TEST(ProgressWindow, RunShowsOnlyTheBarAndFinishRestoresTheFirstLook) {
 TEST(ProgressWindow, BarShowsThePositionAndAnythingAboveAHundredAsFull) {
     ProgressRun run;
     run.form->ShowProgress("run");
-    auto* bar = run.child<QProgressBar>("pBar");
+    auto* bar = run.child<QProgressBar>("progressBar");
     EXPECT_EQ(bar->value(), 0);
     const struct {
         int position, shown;

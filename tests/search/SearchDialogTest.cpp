@@ -17,9 +17,9 @@ namespace {
 struct MaskDialog {
     localeTexts texts = test::BuiltTexts();
     SearchDialog form{texts};
-    QLineEdit* edit() { return form.findChild<QLineEdit*>("ledMask"); }
-    QPushButton* find() { return form.findChild<QPushButton*>("FindBitBtn"); }
-    QPushButton* cancel() { return form.findChild<QPushButton*>("CancelBitBtn"); }
+    QLineEdit* edit() { return form.findChild<QLineEdit*>("maskEdit"); }
+    QPushButton* find() { return form.findChild<QPushButton*>("findButton"); }
+    QPushButton* cancel() { return form.findChild<QPushButton*>("cancelButton"); }
 };
 
 TEST(SearchDialog, ShowsEmptyWithTitleAndCaptionsFromTheTables) {
