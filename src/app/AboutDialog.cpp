@@ -18,7 +18,7 @@ namespace {
 
 constexpr int ClientHeight = 184;
 
-QString AboutText(const localeTexts& texts, std::int32_t index) {
+QString AboutText(const LocaleTexts& texts, std::int32_t index) {
     return QString::fromStdString(Text(texts.AboutTexts, index));
 }
 
@@ -31,7 +31,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top) {
 
 } // namespace
 
-AboutDialog::AboutDialog(const localeTexts& texts, QWidget* parent)
+AboutDialog::AboutDialog(const LocaleTexts& texts, QWidget* parent)
     : QDialog(parent), texts_(texts),
       openUrl_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("AboutDialog"));

@@ -26,7 +26,7 @@ public:
     // not. Replaceable so the failure path can be exercised without a browser.
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    explicit AboutDialog(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit AboutDialog(const LocaleTexts& texts, QWidget* parent = nullptr);
 
     // Puts the title, the three lines, the link caption, the link address (its
     // hint) and the close caption on the window in the current language. The
@@ -47,7 +47,7 @@ private slots:
 private:
     void prepareToShow();
 
-    const localeTexts& texts_;
+    const LocaleTexts& texts_;
     UrlOpener openUrl_;
 
     QFrame* separator;

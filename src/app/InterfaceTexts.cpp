@@ -9,8 +9,8 @@
 
 namespace dk {
 
-void loadInterfaceTexts(MainWindow& form) {
-    localeTexts& texts = form.Texts;
+void LoadInterfaceTexts(MainWindow& form) {
+    LocaleTexts& texts = form.Texts;
     BuildInterfaceTexts(texts);
     auto caption = [&](int index) { return QString::fromStdString(Text(texts.CaptionTexts, index)); };
     auto hintText = [&](int index) { return QString::fromStdString(Text(texts.HintTexts, index)); };

@@ -352,7 +352,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    loadInterfaceTexts(*this);
+    LoadInterfaceTexts(*this);
     if (OpenPending && !shownOnce_)
         // After the window has appeared, so the busy window stands over it.
         QMetaObject::invokeMethod(this, &MainWindow::OpenPendingList, Qt::QueuedConnection);

@@ -82,7 +82,7 @@ public:
     AboutDialog* aboutDialog = nullptr;
     CommentDialog* commentDialog = nullptr;
 
-    localeTexts Texts;
+    LocaleTexts Texts;
     WindowState State;
     bool OpenPending = false;
     bool OpenFromDrop = false;
@@ -116,7 +116,7 @@ public:
 
     // What the commands use of the window.
     WindowState& CommandState() override { return State; }
-    const localeTexts& CommandTexts() const override { return Texts; }
+    const LocaleTexts& CommandTexts() const override { return Texts; }
     QWidget* CommandWindow() override { return this; }
     void ShowMessage(int messageIndex, const QString& suffix = {}) override;
     void SetOperationSender(QObject* sender) override { OperationSender = sender; }

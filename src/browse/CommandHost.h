@@ -22,7 +22,7 @@ class CommandHost {
 public:
     virtual ~CommandHost() = default;
     virtual WindowState& CommandState() = 0;
-    virtual const localeTexts& CommandTexts() const = 0;
+    virtual const LocaleTexts& CommandTexts() const = 0;
     // The parent of the dialogs and progress windows a command opens.
     virtual QWidget* CommandWindow() = 0;
     virtual UserPrompts& Prompts() = 0;

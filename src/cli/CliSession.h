@@ -14,7 +14,7 @@ namespace dk::cli {
 // opened exactly as the window opens it (ending with the root folder listed),
 // so the commands print and write what the window would.
 struct CliSession {
-    localeTexts Texts;
+    LocaleTexts Texts;
     WindowState State;
     ListContainer Container;
     std::ostream* Out = nullptr;

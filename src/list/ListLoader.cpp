@@ -41,7 +41,7 @@ LoadResult LoadList(ListContainer& container, const std::string& listPath, Folde
     return {LoadError::None, std::move(read.Document), {}, unpacked.Stamp};
 }
 
-std::string LoadMessage(const localeTexts& texts, LoadError error, const std::string& listPath) {
+std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::string& listPath) {
     const auto& table = texts.MessageTexts;
     switch (error) {
     case LoadError::None:

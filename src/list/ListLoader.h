@@ -39,6 +39,6 @@ LoadResult LoadList(ListContainer& container, const std::string& listPath, Folde
                     const std::function<void()>& beforeRead = {});
 
 // The message the user sees for a failed open, in the current language.
-std::string LoadMessage(const localeTexts& texts, LoadError error, const std::string& listPath);
+std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::string& listPath);
 
 } // namespace dk

@@ -16,7 +16,7 @@ namespace dk {
 
 namespace {
 
-QString CaptionText(const localeTexts& texts, std::int32_t index) {
+QString CaptionText(const LocaleTexts& texts, std::int32_t index) {
     return QString::fromStdString(Text(texts.CaptionTexts, index));
 }
 
@@ -29,7 +29,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left) {
 
 } // namespace
 
-CommentDialog::CommentDialog(const localeTexts& texts, QWidget* parent)
+CommentDialog::CommentDialog(const LocaleTexts& texts, QWidget* parent)
     : QDialog(parent), texts_(texts) {
     setObjectName(QStringLiteral("CommentDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

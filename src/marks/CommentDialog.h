@@ -30,7 +30,7 @@ public:
     // whole and only further typing is refused.
     static constexpr int MaxTypedLength = 254;
 
-    explicit CommentDialog(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit CommentDialog(const LocaleTexts& texts, QWidget* parent = nullptr);
 
     // Without one, the text is taken with its line breaks as typed.
     void SetLineJoin(LineJoin join);
@@ -55,7 +55,7 @@ private slots:
 private:
     void prepareToShow();
 
-    const localeTexts& texts_;
+    const LocaleTexts& texts_;
     LineJoin joinLines_;
     QString commentText_;
     QString commentTarget_;

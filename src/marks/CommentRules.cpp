@@ -27,11 +27,11 @@ CommentSelection CheckCommentSelection(const ShownList& shown,
     return result;
 }
 
-std::string CommentDialogTitle(const localItems& captions, std::string_view language, char kind,
+std::string CommentDialogTitle(const LocalItems& captions, std::string_view language, char kind,
                                std::string_view targetUtf8) {
-    std::string title = localText(captions, caption::CommentTitle, language);
+    std::string title = LocalText(captions, caption::CommentTitle, language);
     if (kind == KindFile || kind == KindFolder) {
-        title += localText(captions,
+        title += LocalText(captions,
                            kind == KindFile ? caption::CommentForFile : caption::CommentForFolder,
                            language);
         title += ' ';

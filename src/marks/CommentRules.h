@@ -38,7 +38,7 @@ CommentSelection CheckCommentSelection(const ShownList& shown,
 // then for a file entry 32 and for a folder entry 33, a blank and the row's
 // caption. The first two are joined with nothing in between; the English
 // entry 29 brings its own blank. Any other Kind gets entry 29 alone.
-std::string CommentDialogTitle(const localItems& captions, std::string_view language, char kind,
+std::string CommentDialogTitle(const LocalItems& captions, std::string_view language, char kind,
                                std::string_view targetUtf8);
 
 // The dialog's Apply: nothing when the text is empty (the dialog shows

@@ -6,7 +6,7 @@
 
 namespace dk {
 
-BusyWindow::BusyWindow(const localeTexts& texts, QWidget* parent)
+BusyWindow::BusyWindow(const LocaleTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), texts_(texts) {
     setObjectName(QStringLiteral("BusyWindow"));
     setAttribute(Qt::WA_DeleteOnClose);

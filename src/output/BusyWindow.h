@@ -17,7 +17,7 @@ class BusyWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BusyWindow(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit BusyWindow(const LocaleTexts& texts, QWidget* parent = nullptr);
 
     // Shows the window with the CaptionTexts entry `captionIndex` on its panel
     // (the operation's sender chooses it: caption::BusyLoading, BusySaving,
@@ -30,7 +30,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    const localeTexts& texts_;
+    const LocaleTexts& texts_;
     QLabel* textPanel;
 };
 

@@ -4,7 +4,7 @@
 
 namespace dk {
 
-ProgressDisplay::ProgressDisplay(const localeTexts& texts, QWidget* parent, ProgressRun& run)
+ProgressDisplay::ProgressDisplay(const LocaleTexts& texts, QWidget* parent, ProgressRun& run)
     : run_(run), window_(new ProgressWindow(texts, parent)) {
     QObject::connect(window_, &ProgressWindow::UserCancelled, window_,
                      [this] { run_.RequestCancel(); });

@@ -17,7 +17,7 @@ class ProgressWindow;
 // the run's cancel request.
 class ProgressDisplay : public ProgressView {
 public:
-    ProgressDisplay(const localeTexts& texts, QWidget* parent, ProgressRun& run);
+    ProgressDisplay(const LocaleTexts& texts, QWidget* parent, ProgressRun& run);
     ~ProgressDisplay() override;
 
     // Starts the run and shows the window with `caption`.

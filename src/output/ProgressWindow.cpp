@@ -30,7 +30,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-ProgressWindow::ProgressWindow(const localeTexts& texts, QWidget* parent)
+ProgressWindow::ProgressWindow(const LocaleTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       texts_(texts) {

@@ -19,7 +19,7 @@ class ProgressWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProgressWindow(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit ProgressWindow(const LocaleTexts& texts, QWidget* parent = nullptr);
 
     // Turns the first look into the run's look (counters hidden, bar shown,
     // `caption` as the title), shows and repaints the window at once and lets
@@ -61,7 +61,7 @@ private:
     void RestoreFirstLook();
     void RequestCancel();
 
-    const localeTexts& texts_;
+    const LocaleTexts& texts_;
     QString firstCaption_;
     QString firstDirsCaption_;
     QString firstFilesCaption_;

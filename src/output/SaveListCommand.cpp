@@ -25,7 +25,7 @@ QString ChangedOnDiskQuestion(const QString& listPath) {
 
 bool RunSaveCommand(CommandHost& host, QObject* sender) {
     WindowState& state = host.CommandState();
-    const localeTexts& texts = host.CommandTexts();
+    const LocaleTexts& texts = host.CommandTexts();
     if (!state.Root()) {
         host.ShowMessage(message::NoDataToSave);
         return false;

@@ -155,7 +155,7 @@ ExportResult ExportTextFile(const ListNode& root, const std::string& path,
     return WriteTextExport(root, file, lastExportFolder, progress);
 }
 
-std::string ExportMessage(const localeTexts& texts, const ExportResult& result,
+std::string ExportMessage(const LocaleTexts& texts, const ExportResult& result,
                           const std::string& path) {
     switch (result.Status) {
     case ExportStatus::Done:

@@ -82,7 +82,7 @@ ExportResult ExportTextFile(const ListNode& root, const std::string& path,
 // What the user is told when an export fails: "Error in creating file!", and
 // for a file that could not be written to the end, " - " and its path.
 // Empty for Done and Cancelled.
-std::string ExportMessage(const localeTexts& texts, const ExportResult& result,
+std::string ExportMessage(const LocaleTexts& texts, const ExportResult& result,
                           const std::string& path);
 
 // The name the export dialog proposes for a list file (a path or a bare

@@ -14,7 +14,7 @@ namespace dk {
 
 void RunTextExportCommand(CommandHost& host, QObject* sender, const QString& dialogTitle) {
     WindowState& state = host.CommandState();
-    const localeTexts& texts = host.CommandTexts();
+    const LocaleTexts& texts = host.CommandTexts();
     QWidget* const window = host.CommandWindow();
     host.EnableCommands(false);
     // Every way out of the command gives the window back.

@@ -8,7 +8,7 @@ namespace dk {
 
 namespace {
 
-QString CaptionText(const localeTexts& texts, std::int32_t index) {
+QString CaptionText(const LocaleTexts& texts, std::int32_t index) {
     return QString::fromStdString(Text(texts.CaptionTexts, index));
 }
 
@@ -25,7 +25,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixma
 
 } // namespace
 
-SearchDialog::SearchDialog(const localeTexts& texts, QWidget* parent)
+SearchDialog::SearchDialog(const LocaleTexts& texts, QWidget* parent)
     : QDialog(parent), texts_(texts) {
     setObjectName(QStringLiteral("SearchDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

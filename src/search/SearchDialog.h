@@ -16,7 +16,7 @@ class SearchDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit SearchDialog(const localeTexts& texts, QWidget* parent = nullptr);
+    explicit SearchDialog(const LocaleTexts& texts, QWidget* parent = nullptr);
 
     // The mask of the last confirmed showing, exactly as typed (blanks kept).
     // A cancelled showing leaves it as it was. The caller encodes it into the
@@ -33,7 +33,7 @@ private slots:
 private:
     void prepareToShow();
 
-    const localeTexts& texts_;
+    const LocaleTexts& texts_;
     QString searchMask_;
 
     QLineEdit* maskEdit;

@@ -98,7 +98,7 @@ bool IsLanguage(std::string_view code, std::string_view language) {
     return Upper(code) == language;
 }
 
-bool localItems::addLanguage(std::string_view code, const std::vector<std::string>* list) {
+bool LocalItems::AddLanguage(std::string_view code, const std::vector<std::string>* list) {
     if (!list)
         return false;
     const std::string upper = Upper(code);
@@ -113,24 +113,24 @@ bool localItems::addLanguage(std::string_view code, const std::vector<std::strin
     return true;
 }
 
-std::string localText(const localItems& table, std::int32_t index, std::string_view code) {
+std::string LocalText(const LocalItems& table, std::int32_t index, std::string_view code) {
     std::string result;
-    if (index < 0 || index >= table.count())
+    if (index < 0 || index >= table.Count())
         return result;
     const std::string upper = Upper(code);
     const auto at = static_cast<std::size_t>(index);
-    if (upper == "RUS" && at < table.russian().size())
-        result = table.russian()[at];
-    if (upper == "ENG" && at < table.english().size())
-        result = table.english()[at];
+    if (upper == "RUS" && at < table.Russian().size())
+        result = table.Russian()[at];
+    if (upper == "ENG" && at < table.English().size())
+        result = table.English()[at];
     return result;
 }
 
-void BuildInterfaceTexts(localeTexts& texts) {
+void BuildInterfaceTexts(LocaleTexts& texts) {
     // Built through one scratch list, Russian first, as the tables have always
     // been built: each table's count ends up as the size of its English list.
     std::vector<std::string> scratch;
-    const std::pair<localItems*, const TableTexts*> tables[] = {
+    const std::pair<LocalItems*, const TableTexts*> tables[] = {
         {&texts.CaptionTexts, &CaptionTable()},
         {&texts.HintTexts, &HintTable()},
         {&texts.AboutTexts, &AboutTable()},
@@ -138,16 +138,16 @@ void BuildInterfaceTexts(localeTexts& texts) {
     };
     for (const auto& [table, source] : tables) {
         scratch = source->russian;
-        table->addLanguage("rus", &scratch);
+        table->AddLanguage("rus", &scratch);
         scratch.clear();
         scratch = source->english;
-        table->addLanguage("eng", &scratch);
+        table->AddLanguage("eng", &scratch);
         scratch.clear();
     }
 }
 
-std::string Text(const localItems& table, std::int32_t index) {
-    return localText(table, index, currentLanguage);
+std::string Text(const LocalItems& table, std::int32_t index) {
+    return LocalText(table, index, currentLanguage);
 }
 
 } // namespace dk

@@ -8,18 +8,18 @@
 namespace dk {
 
 // One table of interface texts, a Russian and an English list indexed alike.
-// `count` is the size of the list stored last; both lists always have the
+// `Count` is the size of the list stored last; both lists always have the
 // same size, so it is valid for either language.
-class localItems {
+class LocalItems {
 public:
     // Stores a copy of `list` as the texts of the language `code` ("rus" or
     // "eng", any letter case). False only when no list is given; a code that
     // names neither language stores nothing and still answers true.
-    bool addLanguage(std::string_view code, const std::vector<std::string>* list);
+    bool AddLanguage(std::string_view code, const std::vector<std::string>* list);
 
-    std::uint16_t count() const { return count_; }
-    const std::vector<std::string>& russian() const { return russian_; }
-    const std::vector<std::string>& english() const { return english_; }
+    std::uint16_t Count() const { return count_; }
+    const std::vector<std::string>& Russian() const { return russian_; }
+    const std::vector<std::string>& English() const { return english_; }
 
 private:
     std::uint16_t count_ = 0;
@@ -29,13 +29,13 @@ private:
 
 // The text at `index` in the list of language `code`, or the empty text for
 // an index out of range or a code that names neither language.
-std::string localText(const localItems& table, std::int32_t index, std::string_view code);
+std::string LocalText(const LocalItems& table, std::int32_t index, std::string_view code);
 
-struct localeTexts {
-    localItems CaptionTexts;
-    localItems HintTexts;
-    localItems AboutTexts;
-    localItems MessageTexts;
+struct LocaleTexts {
+    LocalItems CaptionTexts;
+    LocalItems HintTexts;
+    LocalItems AboutTexts;
+    LocalItems MessageTexts;
 };
 
 // The interface language code for the whole run: "rus" unless the program is
@@ -47,10 +47,10 @@ bool IsLanguage(std::string_view code, std::string_view language); // "RUS" or "
 // Fills the four tables, Russian list first, then English, for each table in
 // the order CaptionTexts, HintTexts, AboutTexts, MessageTexts. A second call
 // leaves the same tables.
-void BuildInterfaceTexts(localeTexts& texts);
+void BuildInterfaceTexts(LocaleTexts& texts);
 
 // A table entry in the current language, for the places that show one text.
-std::string Text(const localItems& table, std::int32_t index);
+std::string Text(const LocalItems& table, std::int32_t index);
 
 // Indexes of the texts other parts of the program name, so a reader sees what
 // is shown without counting table rows.

@@ -35,7 +35,7 @@ TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
     for (const char* language : {"rus", "eng"}) {
         SCOPED_TRACE(language);
         test::ScopedLanguage scoped(language);
-        localeTexts texts;
+        LocaleTexts texts;
         BuildInterfaceTexts(texts);
         QWidget mainWindow;
         mainWindow.setGeometry(20, 20, 600, 400);
@@ -72,7 +72,7 @@ TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
 }
 
 TEST(AboutDialog, LinkOpensItsHintAndReportsAFailureWithTheAddress) {
-    localeTexts texts;
+    LocaleTexts texts;
     BuildInterfaceTexts(texts);
     AboutDialog form(texts);
     form.ApplyTexts();

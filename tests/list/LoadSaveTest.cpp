@@ -184,7 +184,7 @@ TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
 }
 
 TEST_F(LoadAndSave, MessagesInBothLanguages) {
-    localeTexts texts;
+    LocaleTexts texts;
     BuildInterfaceTexts(texts);
     struct Case {
         LoadError error;

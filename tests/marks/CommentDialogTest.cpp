@@ -18,7 +18,7 @@ namespace dk {
 namespace {
 
 struct CommentFixture {
-    localeTexts texts = test::BuiltTexts();
+    LocaleTexts texts = test::BuiltTexts();
     CommentDialog form{texts};
     QPlainTextEdit* edit() { return form.findChild<QPlainTextEdit*>("commentEdit"); }
     QPushButton* ok() { return form.findChild<QPushButton*>("applyButton"); }

@@ -55,9 +55,9 @@ TEST(CommentRules, SelectionChecks) {
 }
 
 TEST(CommentRules, DialogTitleInBothLanguages) {
-    localeTexts texts;
+    LocaleTexts texts;
     BuildInterfaceTexts(texts);
-    const localItems& captions = texts.CaptionTexts;
+    const LocalItems& captions = texts.CaptionTexts;
     EXPECT_EQ(CommentDialogTitle(captions, "rus", KindFile, "report.txt"),
               "Ввод комментарияКомментарий для файла report.txt");
     EXPECT_EQ(CommentDialogTitle(captions, "eng", KindFile, "report.txt"),

@@ -31,7 +31,7 @@ TEST(BusyWindow, PanelShowsTheTextOfTheSender) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.sender.value_or(-1)));
         test::ScopedLanguage language(c.language);
-        localeTexts texts;
+        LocaleTexts texts;
         BuildInterfaceTexts(texts);
         QPointer<BusyWindow> form = new BusyWindow(texts);
         form->ShowBusy(c.sender);

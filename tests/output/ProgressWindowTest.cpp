@@ -23,7 +23,7 @@ void DeleteClosedWindows() {
 // A progress window as a run holds it: made fresh, deleting itself on close.
 struct ProgressRun {
     ~ProgressRun() { delete form.data(); }
-    localeTexts texts = test::BuiltTexts();
+    LocaleTexts texts = test::BuiltTexts();
     QPointer<ProgressWindow> form = new ProgressWindow(texts);
     template <class T> T* child(const char* name) { return form->findChild<T*>(name); }
 

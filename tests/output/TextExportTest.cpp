@@ -132,7 +132,7 @@ protected:
     std::string path = dir / "out.txt";
     std::unique_ptr<ListDocument> document = test::LoadDescription(WorkedExample);
     std::string lastFolder;
-    localeTexts texts;
+    LocaleTexts texts;
     void SetUp() override {
         currentLanguage = "eng";
         BuildInterfaceTexts(texts);

@@ -15,7 +15,7 @@ namespace dk {
 namespace {
 
 struct MaskDialog {
-    localeTexts texts = test::BuiltTexts();
+    LocaleTexts texts = test::BuiltTexts();
     SearchDialog form{texts};
     QLineEdit* edit() { return form.findChild<QLineEdit*>("maskEdit"); }
     QPushButton* find() { return form.findChild<QPushButton*>("findButton"); }

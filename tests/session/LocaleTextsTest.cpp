@@ -6,45 +6,45 @@ namespace dk {
 namespace {
 
 TEST(LocaleTexts, LookupByIndexAndLanguage) {
-    localeTexts texts;
-    EXPECT_EQ(localText(texts.MessageTexts, 0, "rus"), "") << "nothing stored yet";
+    LocaleTexts texts;
+    EXPECT_EQ(LocalText(texts.MessageTexts, 0, "rus"), "") << "nothing stored yet";
     BuildInterfaceTexts(texts);
-    EXPECT_EQ(texts.CaptionTexts.count(), 34);
-    EXPECT_EQ(texts.HintTexts.count(), 21);
-    EXPECT_EQ(texts.AboutTexts.count(), 7);
-    EXPECT_EQ(texts.MessageTexts.count(), 23);
+    EXPECT_EQ(texts.CaptionTexts.Count(), 34);
+    EXPECT_EQ(texts.HintTexts.Count(), 21);
+    EXPECT_EQ(texts.AboutTexts.Count(), 7);
+    EXPECT_EQ(texts.MessageTexts.Count(), 23);
 
-    EXPECT_EQ(localText(texts.HintTexts, 20, "rus"), "Повреждённый");
-    EXPECT_EQ(localText(texts.HintTexts, 21, "rus"), "");
-    EXPECT_EQ(localText(texts.CaptionTexts, -1, "rus"), "");
-    EXPECT_EQ(localText(texts.CaptionTexts, 34, "eng"), "");
-    EXPECT_EQ(localText(texts.MessageTexts, 0, "Rus"), "Ошибка");
-    EXPECT_EQ(localText(texts.MessageTexts, 0, "ENG"), "Error");
-    EXPECT_EQ(localText(texts.MessageTexts, 0, "deu"), "");
-    EXPECT_EQ(localText(texts.CaptionTexts, 23, "eng"), localText(texts.CaptionTexts, 31, "eng"))
+    EXPECT_EQ(LocalText(texts.HintTexts, 20, "rus"), "Повреждённый");
+    EXPECT_EQ(LocalText(texts.HintTexts, 21, "rus"), "");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, -1, "rus"), "");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, 34, "eng"), "");
+    EXPECT_EQ(LocalText(texts.MessageTexts, 0, "Rus"), "Ошибка");
+    EXPECT_EQ(LocalText(texts.MessageTexts, 0, "ENG"), "Error");
+    EXPECT_EQ(LocalText(texts.MessageTexts, 0, "deu"), "");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, 23, "eng"), LocalText(texts.CaptionTexts, 31, "eng"))
         << "equal texts at two indexes are both kept";
-    EXPECT_EQ(localText(texts.CaptionTexts, 29, "eng"), "Enter comment ");
-    EXPECT_EQ(localText(texts.CaptionTexts, 22, "rus"), "Список файлов (*.dk)|*.dk");
-    EXPECT_EQ(localText(texts.HintTexts, hint::Hidden, "eng"), "Hidden");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, 29, "eng"), "Enter comment ");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, 22, "rus"), "Список файлов (*.dk)|*.dk");
+    EXPECT_EQ(LocalText(texts.HintTexts, hint::Hidden, "eng"), "Hidden");
 
-    localeTexts again = texts;
+    LocaleTexts again = texts;
     BuildInterfaceTexts(again);
-    EXPECT_EQ(again.CaptionTexts.russian(), texts.CaptionTexts.russian()) << "a second build";
+    EXPECT_EQ(again.CaptionTexts.Russian(), texts.CaptionTexts.Russian()) << "a second build";
 }
 
 TEST(LocaleTexts, AddLanguage) {
-    localItems table;
+    LocalItems table;
     const std::vector<std::string> two = {"a", "b"};
-    EXPECT_FALSE(table.addLanguage("rus", nullptr));
-    EXPECT_EQ(table.count(), 0);
-    EXPECT_TRUE(table.addLanguage("rus", &two));
-    EXPECT_EQ(table.count(), 2);
+    EXPECT_FALSE(table.AddLanguage("rus", nullptr));
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_TRUE(table.AddLanguage("rus", &two));
+    EXPECT_EQ(table.Count(), 2);
     const std::vector<std::string> three = {"x", "y", "z"};
-    EXPECT_TRUE(table.addLanguage("fra", &three)) << "an unknown code stores nothing";
-    EXPECT_EQ(table.count(), 2);
-    EXPECT_EQ(table.russian(), two);
-    EXPECT_TRUE(table.english().empty());
-    EXPECT_EQ(localText(table, 1, "rus"), "b");
+    EXPECT_TRUE(table.AddLanguage("fra", &three)) << "an unknown code stores nothing";
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.Russian(), two);
+    EXPECT_TRUE(table.English().empty());
+    EXPECT_EQ(LocalText(table, 1, "rus"), "b");
 }
 
 } // namespace

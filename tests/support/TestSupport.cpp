@@ -45,8 +45,8 @@ ScopedEnv::~ScopedEnv() {
         ::unsetenv(name_.c_str());
 }
 
-localeTexts BuiltTexts() {
-    localeTexts texts;
+LocaleTexts BuiltTexts() {
+    LocaleTexts texts;
     BuildInterfaceTexts(texts);
     return texts;
 }

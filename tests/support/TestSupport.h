@@ -42,7 +42,7 @@ private:
 };
 
 // The four text tables, filled.
-localeTexts BuiltTexts();
+LocaleTexts BuiltTexts();
 
 // The interface language for the life of the object.
 class ScopedLanguage {
