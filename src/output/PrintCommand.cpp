@@ -3,8 +3,8 @@
 #include "browse/CommandHost.h"
 #include "output/PrintLayout.h"
 #include "output/Printing.h"
-#include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
+#include "output/ProgressWindow.h"
 #include "session/UserPrompts.h"
 
 #include <QApplication>
@@ -34,7 +34,7 @@ void RunPrintCommand(CommandHost& host, std::size_t lineBytesLimit) {
 
     const bool english = IsLanguage(currentLanguage, "ENG");
     ProgressRun run;
-    ProgressDisplay progress(host.CommandTexts(), host.CommandWindow(), run);
+    ProgressWindow::Display progress(host.CommandTexts(), host.CommandWindow(), run);
     progress.Show(ProgressKindPrint, PrintProgressSteps(entries),
                   english ? "Printing" : "Прогресс печати");
     const PrintLinesResult collected = CollectPrintLines(entries, codec, &run, lineBytesLimit);

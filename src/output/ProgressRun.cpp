@@ -15,7 +15,7 @@ std::int64_t ProgressPercent(std::int64_t done, std::int64_t total) {
     return percent;
 }
 
-void ProgressRun::Start(std::int32_t kind, std::int64_t total, ProgressView* window) {
+void ProgressRun::Start(std::int32_t kind, std::int64_t total, Window* window) {
     kind_ = kind;
     total_ = total;
     done_ = 0;

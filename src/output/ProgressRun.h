@@ -12,16 +12,6 @@ constexpr std::int32_t ProgressKindExport = 2;
 constexpr std::int32_t ProgressKindSaving = 5;
 constexpr std::int32_t ProgressKindPrint = 6;
 
-// The window side of a progress run: the progress window moves its bar and
-// lets the window system handle pending events once, which is when a close of
-// the window reaches the run (as RequestCancel).
-class ProgressView {
-public:
-    virtual ~ProgressView() = default;
-    // `percent` is the bar's new position, 0 to 100.
-    virtual void ShowPosition(int percent) = 0;
-};
-
 // The counting of one long tree walk at a time: how many steps it expects,
 // how many are done, and whether the user has asked to stop. The window is
 // told only when the whole percentage changes, so a run of any size lets
@@ -31,9 +21,19 @@ public:
 // which clears a cancel left by the run before.
 class ProgressRun final : public ProgressSink {
 public:
+    // The window side of a run: the progress window moves its bar and lets
+    // the window system handle pending events once, which is when a close of
+    // the window reaches the run (as RequestCancel).
+    class Window {
+    public:
+        virtual ~Window() = default;
+        // `percent` is the bar's new position, 0 to 100.
+        virtual void ShowPosition(int percent) = 0;
+    };
+
     // Begins a run of `kind` expecting `total` steps (for a tree walk, the
     // nodes below its root); `window` may be null when nothing shows it.
-    void Start(std::int32_t kind, std::int64_t total, ProgressView* window);
+    void Start(std::int32_t kind, std::int64_t total, Window* window);
 
     // One step: counts it and moves the bar when the percentage changes.
     // Nothing happens once cancellation is requested.
@@ -63,7 +63,7 @@ private:
     std::int64_t percent_ = 0;
     int position_ = 0;
     bool cancelRequested_ = false;
-    ProgressView* window_ = nullptr;
+    Window* window_ = nullptr;
 };
 
 // done / total × 100 to the nearest whole number, an exact half to the even

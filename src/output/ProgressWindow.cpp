@@ -136,4 +136,33 @@ void ProgressWindow::RequestCancel() {
     emit UserCancelled();
 }
 
+ProgressWindow::Display::Display(const LocaleTexts& texts, QWidget* parent, ProgressRun& run)
+    : run_(run), window_(new ProgressWindow(texts, parent)) {
+    QObject::connect(window_, &ProgressWindow::UserCancelled, window_,
+                     [this] { run_.RequestCancel(); });
+}
+
+ProgressWindow::Display::~Display() {
+    if (window_)
+        window_->close();
+}
+
+void ProgressWindow::Display::Show(std::int32_t kind, std::int64_t total, const QString& caption) {
+    run_.Start(kind, total, this);
+    window_->ShowProgress(caption);
+}
+
+void ProgressWindow::Display::Finish() {
+    if (window_ && !run_.CancelRequested())
+        window_->FinishProgress();
+    // Whatever the run closed, the display no longer shows it.
+    window_ = nullptr;
+    run_.End();
+}
+
+void ProgressWindow::Display::ShowPosition(int percent) {
+    if (window_)
+        window_->ShowPosition(percent);
+}
+
 } // namespace dk

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "output/ProgressRun.h"
 #include "session/LocaleTexts.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 class QLabel;
 class QProgressBar;
@@ -19,6 +22,27 @@ class ProgressWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // One progress run on screen: a new progress window for the run, the bar
+    // moved by the run's steps, and the user's closing of the window turned
+    // into the run's cancel request.
+    class Display : public ProgressRun::Window {
+    public:
+        Display(const LocaleTexts& texts, QWidget* parent, ProgressRun& run);
+        ~Display() override;
+
+        // Starts the run and shows the window with `caption`.
+        void Show(std::int32_t kind, std::int64_t total, const QString& caption);
+        // Closes the window when the run was not cancelled; ends the run. A
+        // second call does nothing more.
+        void Finish();
+
+        void ShowPosition(int percent) override;
+
+    private:
+        ProgressRun& run_;
+        QPointer<ProgressWindow> window_;
+    };
+
     explicit ProgressWindow(const LocaleTexts& texts, QWidget* parent = nullptr);
 
     // Turns the first look into the run's look (counters hidden, bar shown,

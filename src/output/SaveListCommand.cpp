@@ -2,8 +2,8 @@
 
 #include "browse/CommandHost.h"
 #include "list/ListSaver.h"
-#include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
+#include "output/ProgressWindow.h"
 #include "session/UserPrompts.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ bool RunSaveCommand(CommandHost& host, QObject* sender) {
     SaveResult saved;
     for (;;) {
         ProgressRun run;
-        ProgressDisplay progress(texts, host.CommandWindow(), run);
+        ProgressWindow::Display progress(texts, host.CommandWindow(), run);
         progress.Show(ProgressKindSaving, SaveProgressTotal(*state.Document),
                       QString::fromStdString(Text(texts.MessageTexts, message::SaveProgress)));
         SaveOptions options;

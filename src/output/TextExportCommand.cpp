@@ -2,8 +2,8 @@
 
 #include "browse/CommandHost.h"
 #include "list/ListPaths.h"
-#include "output/ProgressDisplay.h"
 #include "output/ProgressRun.h"
+#include "output/ProgressWindow.h"
 #include "output/TextExport.h"
 #include "session/UserPrompts.h"
 
@@ -54,7 +54,7 @@ void RunTextExportCommand(CommandHost& host, QObject* sender, const QString& dia
     ExportResult result = file.Create(path);
     if (result.Status == ExportStatus::Done) {
         ProgressRun run;
-        ProgressDisplay progress(texts, window, run);
+        ProgressWindow::Display progress(texts, window, run);
         progress.Show(ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(root)),
                       QString::fromStdString(Text(texts.MessageTexts, message::ExportProgress)));
         result = WriteTextExport(root, file, LastExportFolder(), &run);

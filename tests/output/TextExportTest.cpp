@@ -151,7 +151,7 @@ TEST_F(ExportToFile, ReplacesAnExistingFileWithTheExport) {
 
 TEST_F(ExportToFile, ACancelledExportKeepsTheLinesWrittenSoFar) {
     ProgressRun run;
-    struct ClosingWindow : ProgressView {
+    struct ClosingWindow : ProgressRun::Window {
         ProgressRun* run;
         void ShowPosition(int percent) override {
             if (percent >= 70)
