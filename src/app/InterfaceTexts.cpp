@@ -9,8 +9,8 @@
 
 namespace dk {
 
-void LoadInterfaceTexts(MainWindow& form) {
-    LocaleTexts& texts = form.Texts;
+void LoadInterfaceTexts(MainWindow& window) {
+    LocaleTexts& texts = window.Texts;
     BuildInterfaceTexts(texts);
     auto caption = [&](int index) { return QString::fromStdString(Text(texts.CaptionTexts, index)); };
     auto hintText = [&](int index) { return QString::fromStdString(Text(texts.HintTexts, index)); };
@@ -23,31 +23,31 @@ void LoadInterfaceTexts(MainWindow& form) {
         target->setToolTip(hintText(index));
     };
 
-    button(form.openButton, caption::Open);
-    button(form.backButton, caption::Back);
-    button(form.forwardButton, caption::Forward);
-    button(form.upButton, caption::Up);
-    button(form.searchButton, caption::Find);
-    button(form.saveButton, caption::Save);
-    button(form.printButton, caption::Print);
-    button(form.exportButton, caption::Export);
-    button(form.aboutButton, caption::About);
+    button(window.openButton, caption::Open);
+    button(window.backButton, caption::Back);
+    button(window.forwardButton, caption::Forward);
+    button(window.upButton, caption::Up);
+    button(window.searchButton, caption::Find);
+    button(window.saveButton, caption::Save);
+    button(window.printButton, caption::Print);
+    button(window.exportButton, caption::Export);
+    button(window.aboutButton, caption::About);
     QStringList columns;
     for (int column = 0; column < 6; ++column)
         columns << caption(caption::ColumnName + column);
-    form.ListModel().SetColumnCaptions(columns);
-    form.exportDialog.Title = caption(caption::ExportTitle);
-    form.openDialog.Title = caption(caption::Open);
-    form.openDialog.Filter = caption(caption::OpenFilter);
-    form.damagedListDialog.Title = caption(caption::DamagedListTitle);
-    form.damagedListDialog.Filter = caption(caption::DamagedListFilter);
-    action(form.helpAction, caption::About);
-    action(form.commentAction, caption::Comment);
-    action(form.markNeededAction, caption::Needed);
-    action(form.markNotNeededAction, caption::NotNeeded);
-    action(form.clearMarksAction, caption::Clear);
-    if (form.aboutDialog)
-        form.aboutDialog->ApplyTexts();
+    window.ListModel().SetColumnCaptions(columns);
+    window.exportDialog.Title = caption(caption::ExportTitle);
+    window.openDialog.Title = caption(caption::Open);
+    window.openDialog.Filter = caption(caption::OpenFilter);
+    window.damagedListDialog.Title = caption(caption::DamagedListTitle);
+    window.damagedListDialog.Filter = caption(caption::DamagedListFilter);
+    action(window.helpAction, caption::About);
+    action(window.commentAction, caption::Comment);
+    action(window.markNeededAction, caption::Needed);
+    action(window.markNotNeededAction, caption::NotNeeded);
+    action(window.clearMarksAction, caption::Clear);
+    if (window.aboutDialog)
+        window.aboutDialog->ApplyTexts();
 }
 
 } // namespace dk
