@@ -272,6 +272,7 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath) {
         return Refuse(ContainerError::EntryEncrypted);
 
     std::string dataPath, detail;
+    folder_.Remove(); // each unpack gets a folder of its own
     const int dataFile = folder_.CreateFile("list-data", dataPath, &detail);
     if (dataFile < 0)
         return Refuse(ContainerError::DataFileUnwritable, detail);

@@ -117,7 +117,6 @@ int TemporaryFolder::CreateFile(const std::string& name, std::string& path, std:
     if (!Make(detail))
         return -1;
     path = path_ + name;
-    ::unlink(path.c_str()); // only ever a file of ours
     const int fd =
         ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && detail)

@@ -22,9 +22,9 @@ public:
     // folder and says why.
     bool Make(std::string* detail);
 
-    // A new file in the folder, made with O_EXCL and O_NOFOLLOW (a file of
-    // that name left by an earlier use in this run is removed first). Returns
-    // its open descriptor, or -1 with `detail` naming the file and the reason.
+    // A new file in the folder, made with O_EXCL and O_NOFOLLOW; each name
+    // once per folder. Returns its open descriptor, or -1 with `detail`
+    // naming the file and the reason.
     int CreateFile(const std::string& name, std::string& path, std::string* detail);
 
     // The folder with a trailing separator; empty until made.

@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
                 return Fail("cannot create the data file: " + error);
         }
         const bool written = dk::mkdk::WriteSynthetic(shape, *codec, file, &error);
-        if (!file.Finish() || !written) {
-            if (dataOnly)
-                std::remove(dataPath.c_str());
-            return Fail(error.empty() ? "cannot write " + dataPath : error);
-        }
+        // A partial --data output is left for the user to see: it is the file
+        // they named, and not ours to delete.
+        if (!file.Finish() || !written)
+            return Fail((error.empty() ? "cannot write " + dataPath : error) +
+                        (dataOnly ? " (" + out + " is incomplete)" : ""));
         if (dataOnly)
             return 0;
         const dk::ContainerError packed = dk::PackList(dataPath, out, &error);
