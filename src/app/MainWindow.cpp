@@ -14,7 +14,6 @@
 #include "marks/Marks.h"
 #include "output/BusyWindow.h"
 #include "output/PrintCommand.h"
-#include "output/ProgressWindow.h"
 #include "output/SaveListCommand.h"
 #include "output/TextExportCommand.h"
 #include "search/SearchCommand.h"
@@ -392,14 +391,9 @@ void MainWindow::CloseBusyWindow() {
 }
 
 bool MainWindow::LongOperationRunning() const {
-    if (busy_ || busyWindow_)
-        return true;
-    // A command may give the controls back while its progress window is
-    // still up (the save does while it packs); the window still counts.
-    for (const ProgressWindow* progress : findChildren<ProgressWindow*>(Qt::FindDirectChildrenOnly))
-        if (progress->isVisible())
-            return true;
-    return false;
+    // Every command that shows a busy or progress window takes the controls
+    // away for as long as it shows it.
+    return busy_ || busyWindow_;
 }
 
 void MainWindow::EnableCommands(bool enabled) {

@@ -16,13 +16,15 @@ namespace {
 // records), so the bar moves evenly through the whole save.
 constexpr std::int64_t CompressionWeight = 20;
 
+// The tree holds every record it read, so no walk is needed to count them.
+std::int64_t RecordsBelowRoot(const ListDocument& document) {
+    return document.Root() ? static_cast<std::int64_t>(document.NodeCount()) - 1 : 0;
+}
+
 } // namespace
 
 std::int64_t SaveProgressTotal(const ListDocument& document) {
-    const ListNode* root = document.Root();
-    if (!root)
-        return 0;
-    return static_cast<std::int64_t>(CountNodesBelow(*root)) * (1 + CompressionWeight);
+    return RecordsBelowRoot(document) * (1 + CompressionWeight);
 }
 
 SaveResult SaveList(ListDocument& document, const std::string& listPath,
@@ -35,7 +37,7 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
         return {SaveError::TempFileFailed, fd < 0 ? detail : dataPath + ": " + std::strerror(errno), {}};
 
     ProgressSink* progress = options.Progress;
-    const std::int64_t records = document.Root() ? static_cast<std::int64_t>(CountNodesBelow(*document.Root())) : 0;
+    const std::int64_t records = RecordsBelowRoot(document);
     const WriteResult written = WriteListData(document, out, progress);
     const bool closed = out.Finish();
     if (written == WriteResult::Cancelled)
