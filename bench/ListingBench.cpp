@@ -6,13 +6,17 @@
 
 #include "Synthetic.h"
 #include "app/MainWindow.h"
+#include "browse/FileIcons.h"
 #include "browse/FoldersFirst.h"
 #include "browse/ListFolder.h"
 #include "browse/ListViewModel.h"
 #include "list/ListLoader.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTableView>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -62,19 +66,26 @@ int main(int argc, char** argv) {
                 "ratio %.2f (goal < 2)\n",
                 pass, partition, pass / partition);
 
-    // The same folder listed in the window: pass, model reset, first paint.
+    // The same folder listed as the window lists it: pass, model reset, first
+    // paint of a detail list with the window's icons.
     {
-        dk::MainWindow window(dk::ParseStartupOptions({wideList}));
-        window.show();
+        std::copy(original.begin(), original.end(), root.Children.begin());
+        dk::ShownList shown;
+        dk::ListViewModel model(shown);
+        const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
+        dk::FileIcons icons;
+        model.SetCodec(codec.get());
+        model.SetIcons(&icons);
+        QTableView view;
+        view.setModel(&model);
+        view.resize(720, 430);
+        view.show();
         QApplication::processEvents();
-        QApplication::processEvents();
-        dk::ListNode& shownRoot = *window.State.Root();
-        std::copy(original.begin(), original.end(), shownRoot.Children.begin());
         const double listing = bench::Seconds([&] {
-            dk::ListFolder(window.State.Shown, std::string(shownRoot.Record->Name()) + "*",
-                           shownRoot, "");
-            window.ListModel().RowsReplaced();
-            window.detailList->viewport()->repaint();
+            model.ReplaceRows([&] {
+                dk::ListFolder(shown, std::string(root.Record->Name()) + "*", root, "");
+            });
+            view.viewport()->repaint();
         });
         std::printf("listing that folder in the window: %.3f s (goal: well under a second)\n",
                     listing);
@@ -99,12 +110,16 @@ int main(int argc, char** argv) {
         dk::MainWindow window(dk::ParseStartupOptions({}));
         window.show();
         QApplication::processEvents();
-        window.openDialog.FileName = QString::fromStdString(folderList);
+        // Dropped on the window, as a user would open it without the dialog.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(folderList))});
         inWindow = bench::BestSeconds(3, [&] {
-            window.OpenFromDrop = true;
-            window.openList(&window);
+            QDragEnterEvent enter(QPoint(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(&window, &enter);
+            QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(&window, &drop);
         });
-        treeNodes = window.State.Tree.Size();
+        treeNodes = window.State().Tree.Size();
     }
     std::printf("opening %zu folders in the window: %.3f s, reading alone %.3f s, ratio %.2f\n",
                 treeNodes, inWindow, core, inWindow / core);

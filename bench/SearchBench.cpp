@@ -41,7 +41,7 @@ bool Open(dk::ListContainer& container, const std::string& listPath, dk::WindowS
 void ResetResultModel(dk::WindowState& state) {
     static dk::ListViewModel model(state.Shown);
     model.SetCodec(state.Codec.get());
-    model.RowsReplaced();
+    model.ReplaceRows([] {});
     if (model.rowCount() != static_cast<int>(state.Shown.RowCount()))
         std::abort();
 }

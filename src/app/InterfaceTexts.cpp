@@ -1,53 +1,36 @@
-#include "app/InterfaceTexts.h"
-
+// Putting the texts of the current language on the main window.
 #include "app/AboutDialog.h"
 #include "app/MainWindow.h"
+#include "app/WindowActions.h"
 #include "browse/ListViewModel.h"
+#include "browse/ListingTexts.h"
 
 #include <QAction>
-#include <QToolButton>
 
 namespace dk {
 
-void LoadInterfaceTexts(MainWindow& window) {
-    LocaleTexts& texts = window.Texts;
-    BuildInterfaceTexts(texts);
-    auto caption = [&](int index) { return QString::fromStdString(Text(texts.CaptionTexts, index)); };
-    auto hintText = [&](int index) { return QString::fromStdString(Text(texts.HintTexts, index)); };
-    auto button = [&](QToolButton* target, int index) {
-        target->setText(caption(index));
-        target->setToolTip(hintText(index));
+void MainWindow::LoadInterfaceTexts() {
+    BuildInterfaceTexts(texts_);
+    auto caption = [&](int index) {
+        return QString::fromStdString(Text(texts_.CaptionTexts, index));
     };
-    auto action = [&](QAction* target, int index) {
-        target->setText(caption(index));
-        target->setToolTip(hintText(index));
-    };
-
-    button(window.openButton, caption::Open);
-    button(window.backButton, caption::Back);
-    button(window.forwardButton, caption::Forward);
-    button(window.upButton, caption::Up);
-    button(window.searchButton, caption::Find);
-    button(window.saveButton, caption::Save);
-    button(window.printButton, caption::Print);
-    button(window.exportButton, caption::Export);
-    button(window.aboutButton, caption::About);
+    for (const WindowAction& entry : WindowActions()) {
+        QAction* action = ActionNamed(entry.name);
+        action->setText(caption(entry.entry));
+        // A button shows the caption as it stands; Qt would drop a trailing
+        // ellipsis from it.
+        action->setIconText(caption(entry.entry));
+        action->setToolTip(QString::fromStdString(Text(texts_.HintTexts, entry.entry)));
+    }
     QStringList columns;
-    for (int column = 0; column < 6; ++column)
+    for (int column = 0; column < ColumnCount; ++column)
         columns << caption(caption::ColumnName + column);
-    window.ListModel().SetColumnCaptions(columns);
-    window.exportDialog.Title = caption(caption::ExportTitle);
-    window.openDialog.Title = caption(caption::Open);
-    window.openDialog.Filter = caption(caption::OpenFilter);
-    window.damagedListDialog.Title = caption(caption::DamagedListTitle);
-    window.damagedListDialog.Filter = caption(caption::DamagedListFilter);
-    action(window.helpAction, caption::About);
-    action(window.commentAction, caption::Comment);
-    action(window.markNeededAction, caption::Needed);
-    action(window.markNotNeededAction, caption::NotNeeded);
-    action(window.clearMarksAction, caption::Clear);
-    if (window.aboutDialog)
-        window.aboutDialog->ApplyTexts();
+    listModel_->SetColumnCaptions(columns);
+    exportDialog_.Title = caption(caption::ExportTitle);
+    openDialog_.Title = caption(caption::Open);
+    openDialog_.Filter = caption(caption::OpenFilter);
+    if (aboutDialog_)
+        aboutDialog_->ApplyTexts();
 }
 
 } // namespace dk

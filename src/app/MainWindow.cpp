@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
-#include "app/InterfaceTexts.h"
+#include "app/WindowActions.h"
 #include "browse/FileIcons.h"
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
@@ -40,13 +40,6 @@
 namespace dk {
 namespace {
 
-// The toolbar, left to right: left edge and width of each button.
-struct ButtonPlace {
-    QToolButton* MainWindow::*button;
-    int left;
-    int width;
-};
-
 // The selection looks the same whether or not the view has the focus.
 void KeepSelectionVisible(QAbstractItemView* view) {
     QPalette palette = view->palette();
@@ -55,15 +48,11 @@ void KeepSelectionVisible(QAbstractItemView* view) {
     view->setPalette(palette);
 }
 
-QIcon Glyph(const char* themeName, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(themeName, QApplication::style()->standardIcon(fallback));
-}
-
 } // namespace
 
 MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), options_(options), prompts_(prompts ? prompts : &qtPrompts_),
-      navigation_(State, *this) {
+      navigation_(state_, *this) {
     setObjectName("MainWindow");
     setWindowTitle(ApplicationTitle);
     // The layout is measured for a small 8-point sans-serif face of Arial's
@@ -76,59 +65,63 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
         move(screen->availableGeometry().center() - rect().center());
 
     std::string error;
-    State.Codec =
+    state_.Codec =
         TextCodec::Create(options.Encoding.empty() ? DefaultEncoding : options.Encoding, &error);
-    if (!State.Codec)
-        State.Codec = TextCodec::Create(DefaultEncoding);
+    if (!state_.Codec)
+        state_.Codec = TextCodec::Create(DefaultEncoding);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    CreateActions();
     CreateToolbar();
-    layout->addWidget(toolbar);
-    splitter = new QSplitter(Qt::Horizontal, central);
-    splitter->setObjectName("splitter");
-    splitter->setHandleWidth(3);
-    splitter->setChildrenCollapsible(false);
+    layout->addWidget(toolbar_);
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setObjectName("splitter");
+    splitter_->setHandleWidth(3);
+    splitter_->setChildrenCollapsible(false);
     CreateTree();
     CreateList();
-    splitter->addWidget(folderTree);
-    splitter->addWidget(detailList);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({201, 922 - 201 - 3});
-    layout->addWidget(splitter, 1);
+    splitter_->addWidget(folderTree_);
+    splitter_->addWidget(detailList_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({201, 922 - 201 - 3});
+    layout->addWidget(splitter_, 1);
     setCentralWidget(central);
     statusBar()->setFixedHeight(19);
     statusBar()->setSizeGripEnabled(true);
-    CreateActions();
+    CreateContextMenu();
 
     // The window never gets narrower than the toolbar's last button plus 15,
     // nor 200 pixels high or less.
-    setMinimumSize(aboutButton->x() + aboutButton->width() + 15, 201);
+    int toolbarEnd = 0;
+    for (const QWidget* button : toolbar_->findChildren<QToolButton*>())
+        toolbarEnd = std::max(toolbarEnd, button->x() + button->width());
+    setMinimumSize(toolbarEnd + 15, 201);
     setAcceptDrops(true);
-    searchDialog = new SearchDialog(Texts, this);
-    aboutDialog = new AboutDialog(Texts, this);
-    commentDialog = new CommentDialog(Texts, this);
-    commentDialog->SetLineJoin(JoinCommentLines);
+    searchDialog_ = new SearchDialog(texts_, this);
+    aboutDialog_ = new AboutDialog(texts_, this);
+    commentDialog_ = new CommentDialog(texts_, this);
+    commentDialog_->SetLineJoin(JoinCommentLines);
     // The tables are filled again when the window is shown; a failure found
     // before that must not be reported with empty texts.
-    BuildInterfaceTexts(Texts);
+    BuildInterfaceTexts(texts_);
     if (!FileIcons::InitShellIcons())
         prompts_->Message(nullptr,
-                          QString::fromStdString(Text(Texts.MessageTexts, message::InitError)) +
+                          QString::fromStdString(Text(texts_.MessageTexts, message::InitError)) +
                               " shared-mime-info",
                           QMessageBox::Critical,
-                          QString::fromStdString(Text(Texts.MessageTexts, message::Error)));
+                          QString::fromStdString(Text(texts_.MessageTexts, message::Error)));
     CheckListArgument();
 }
 
 MainWindow::~MainWindow() {
     // The models refer to the state; they go first.
-    detailList->setModel(nullptr);
-    folderTree->setModel(nullptr);
-    FreeTree(State.Document);
+    detailList_->setModel(nullptr);
+    folderTree_->setModel(nullptr);
+    FreeTree(state_.Document);
 }
 
 void MainWindow::Guarded(const std::function<void()>& command) {
@@ -147,189 +140,137 @@ void MainWindow::Guarded(const std::function<void()>& command) {
         EnableCommands(true);
         QApplication::restoreOverrideCursor();
         prompts_->Message(this,
-                          QString::fromStdString(Text(Texts.MessageTexts, message::Error)) + " - " +
-                              QString::fromLocal8Bit(error.what()),
+                          QString::fromStdString(Text(texts_.MessageTexts, message::Error)) +
+                              " - " + QString::fromLocal8Bit(error.what()),
                           QMessageBox::Critical);
     }
 }
 
-void MainWindow::Wire(QToolButton* button, std::function<void()> command) {
-    connect(button, &QToolButton::clicked, this, [this, command] { Guarded(command); });
+void MainWindow::CreateActions() {
+    for (const WindowAction& entry : WindowActions()) {
+        auto* action = new QAction(this);
+        action->setObjectName(entry.name);
+        if (entry.icon)
+            action->setIcon(QIcon::fromTheme(
+                entry.icon, QApplication::style()->standardIcon(entry.fallbackIcon)));
+        if (entry.shortcut != QKeyCombination())
+            action->setShortcut(QKeySequence(entry.shortcut));
+        addAction(action);
+        const auto run = entry.run;
+        connect(action, &QAction::triggered, this, [this, run] { Guarded([&] { run(*this); }); });
+    }
 }
 
-void MainWindow::Wire(QAction* action, std::function<void()> command) {
-    connect(action, &QAction::triggered, this, [this, command] { Guarded(command); });
+QAction* MainWindow::ActionNamed(const char* name) const {
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
 }
 
 void MainWindow::CreateToolbar() {
-    toolbar = new QWidget(this);
-    toolbar->setObjectName("toolbar");
-    toolbar->setFixedHeight(53);
+    toolbar_ = new QWidget(this);
+    toolbar_->setObjectName("toolbar");
+    toolbar_->setFixedHeight(53);
     const bool english = IsLanguage(currentLanguage, "ENG");
-    const ButtonPlace places[] = {
-        {&MainWindow::openButton, 0, 52},
-        {&MainWindow::backButton, 54, 52},
-        {&MainWindow::forwardButton, 106, 52},
-        {&MainWindow::upButton, 158, 52},
-        {&MainWindow::searchButton, 210, 57},
-        {&MainWindow::neededButton, 268, 61},
-        {&MainWindow::notNeededButton, 329, 61},
-        {&MainWindow::clearButton, 390, 61},
-        {&MainWindow::saveButton, 451, 61},
-        {&MainWindow::printButton, 514, 61},
-        {&MainWindow::exportButton, 575, 61},
-        {&MainWindow::aboutButton, 636, english ? 61 : 75},
-    };
-    const char* const names[] = {"openButton",   "backButton",   "forwardButton",   "upButton",
-                                 "searchButton", "neededButton", "notNeededButton", "clearButton",
-                                 "saveButton",   "printButton",  "exportButton",    "aboutButton"};
-    int i = 0;
-    for (const ButtonPlace& place : places) {
-        auto* button = new QToolButton(toolbar);
-        button->setObjectName(names[i++]);
-        button->setGeometry(place.left, 2, place.width, 48);
+    for (const WindowAction& entry : WindowActions()) {
+        if (!entry.button)
+            continue;
+        auto* button = new QToolButton(toolbar_);
+        button->setObjectName(entry.button);
+        const int width = english || !entry.russianWidth ? entry.width : entry.russianWidth;
+        button->setGeometry(entry.left, 2, width, 48);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setIconSize(QSize(24, 24));
         button->setStyleSheet("QToolButton { padding: 1px; }");
-        this->*(place.button) = button;
+        button->setDefaultAction(ActionNamed(entry.name));
     }
-    for (const int x : {0, 53, 266, 512, 635}) {
-        auto* line = new QFrame(toolbar);
+    for (const int x : ToolbarSeparators) {
+        auto* line = new QFrame(toolbar_);
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Sunken);
         line->setGeometry(x, 2, 2, 48);
         line->lower();
     }
-    openButton->setIcon(Glyph("document-open", QStyle::SP_DialogOpenButton));
-    backButton->setIcon(Glyph("go-previous", QStyle::SP_ArrowBack));
-    forwardButton->setIcon(Glyph("go-next", QStyle::SP_ArrowForward));
-    upButton->setIcon(Glyph("go-up", QStyle::SP_ArrowUp));
-    searchButton->setIcon(Glyph("edit-find", QStyle::SP_FileDialogContentsView));
-    saveButton->setIcon(Glyph("document-save", QStyle::SP_DialogSaveButton));
-    printButton->setIcon(Glyph("document-print", QStyle::SP_FileDialogDetailedView));
-    exportButton->setIcon(Glyph("document-export", QStyle::SP_FileIcon));
-    aboutButton->setIcon(Glyph("help-about", QStyle::SP_MessageBoxInformation));
-
-    Wire(openButton, [this] { openList(openButton); });
-    Wire(backButton, [this] { goBack(); });
-    Wire(forwardButton, [this] { goForward(); });
-    Wire(upButton, [this] { goUp(); });
-    Wire(searchButton, [this] { search(); });
-    Wire(saveButton, [this] { saveList(saveButton); });
-    Wire(printButton, [this] { printList(); });
-    Wire(exportButton, [this] { exportText(); });
-    Wire(aboutButton, [this] { showAbout(); });
 }
 
 void MainWindow::CreateTree() {
-    folderTree = new QTreeView(this);
-    folderTree->setObjectName("folderTree");
-    treeModel_ = new FolderTreeModel(State.Tree, this);
-    treeModel_->SetCodec(State.Codec.get());
+    folderTree_ = new QTreeView(this);
+    folderTree_->setObjectName("folderTree");
+    treeModel_ = new FolderTreeModel(state_.Tree, this);
+    treeModel_->SetCodec(state_.Codec.get());
     treeModel_->SetImages(FileIcons::LoadTreeIcons());
-    folderTree->setModel(treeModel_);
-    folderTree->setHeaderHidden(true);
-    folderTree->setIndentation(19);
-    folderTree->setUniformRowHeights(true);
-    folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
-    folderTree->setMinimumWidth(30);
-    KeepSelectionVisible(folderTree);
-    folderTree->viewport()->installEventFilter(this);
-    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    folderTree_->setModel(treeModel_);
+    folderTree_->setHeaderHidden(true);
+    folderTree_->setIndentation(19);
+    folderTree_->setUniformRowHeights(true);
+    folderTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree_->setMinimumWidth(30);
+    KeepSelectionVisible(folderTree_);
+    folderTree_->viewport()->installEventFilter(this);
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 treeModel_->SetSelectedNode(FolderTreeModel::NodeAt(current));
             });
-    // The model is reset with every list; the selection model stays.
-    connect(treeModel_, &QAbstractItemModel::modelReset, this,
-            [this] { treeModel_->SetSelectedNode(nullptr); });
 }
 
 void MainWindow::CreateList() {
-    detailList = new QTableView(this);
-    detailList->setObjectName("detailList");
-    listModel_ = new ListViewModel(State.Shown, this);
-    listModel_->SetCodec(State.Codec.get());
+    detailList_ = new QTableView(this);
+    detailList_->setObjectName("detailList");
+    listModel_ = new ListViewModel(state_.Shown, this);
+    listModel_->SetCodec(state_.Codec.get());
     listModel_->SetIcons(&fileIcons_);
-    listModel_->SetFont(detailList->font());
-    detailList->setModel(listModel_);
-    detailList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    detailList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    detailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    detailList->setShowGrid(true);
-    detailList->setWordWrap(false);
-    detailList->setTabKeyNavigation(false);
-    detailList->setIconSize(QSize(16, 16));
-    detailList->setCornerButtonEnabled(false);
-    QHeaderView* rows = detailList->verticalHeader();
+    listModel_->SetFont(detailList_->font());
+    detailList_->setModel(listModel_);
+    detailList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    detailList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    detailList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    detailList_->setShowGrid(true);
+    detailList_->setWordWrap(false);
+    detailList_->setTabKeyNavigation(false);
+    detailList_->setIconSize(QSize(16, 16));
+    detailList_->setCornerButtonEnabled(false);
+    QHeaderView* rows = detailList_->verticalHeader();
     rows->hide();
     // Fixed row heights keep a million rows cheap to lay out.
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(qMax(18, detailList->fontMetrics().height() + 4));
-    QHeaderView* columns = detailList->horizontalHeader();
+    rows->setDefaultSectionSize(qMax(18, detailList_->fontMetrics().height() + 4));
+    QHeaderView* columns = detailList_->horizontalHeader();
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
     const int widths[] = {150, 87, 121, 120, 70, 139};
     for (int column = 0; column < ColumnCount; ++column)
         columns->resizeSection(column, widths[column]);
-    KeepSelectionVisible(detailList);
-    detailList->setContextMenuPolicy(Qt::CustomContextMenu);
-    detailList->installEventFilter(this);
-    detailList->viewport()->installEventFilter(this);
-    connect(detailList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    KeepSelectionVisible(detailList_);
+    detailList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    detailList_->installEventFilter(this);
+    detailList_->viewport()->installEventFilter(this);
+    connect(detailList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
                     navigation_.RowSelected();
             });
 }
 
-void MainWindow::CreateActions() {
-    auto makeAction = [this](const char* name) {
-        auto* action = new QAction(this);
-        action->setObjectName(name);
-        addAction(action);
-        return action;
-    };
-    helpAction = makeAction("helpAction");
-    helpAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    helpAction->setShortcutContext(Qt::WindowShortcut);
-    commentAction = makeAction("commentAction");
-    markNeededAction = makeAction("markNeededAction");
-    markNotNeededAction = makeAction("markNotNeededAction");
-    clearMarksAction = makeAction("clearMarksAction");
-    Wire(helpAction, [this] { showAbout(); });
-    Wire(commentAction, [this] { comment(); });
-    Wire(markNeededAction, [this] { markNeeded(); });
-    Wire(markNotNeededAction, [this] { markNotNeeded(); });
-    Wire(clearMarksAction, [this] { clearMarks(); });
-    markNeededAction->setIcon(Glyph("emblem-default", QStyle::SP_DialogApplyButton));
-    markNotNeededAction->setIcon(Glyph("edit-delete", QStyle::SP_DialogDiscardButton));
-    clearMarksAction->setIcon(Glyph("edit-clear", QStyle::SP_DialogResetButton));
-    neededButton->setDefaultAction(markNeededAction);
-    notNeededButton->setDefaultAction(markNotNeededAction);
-    clearButton->setDefaultAction(clearMarksAction);
-
-    contextMenu = new QMenu(this);
-    contextMenu->setObjectName("contextMenu");
-    auto menuItem = [this](const char* name, QAction* action) {
+void MainWindow::CreateContextMenu() {
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName("contextMenu");
+    for (const WindowAction& entry : WindowActions()) {
+        if (!entry.menuItem)
+            continue;
+        QAction* action = ActionNamed(entry.name);
         // A menu item of its own, bound to its action, so hiding it hides it
         // in the menu only.
-        auto* item = contextMenu->addAction(action->icon(), action->text());
-        item->setObjectName(name);
+        QAction* item = contextMenu_->addAction(action->icon(), action->text());
+        item->setObjectName(entry.menuItem);
         connect(item, &QAction::triggered, action, &QAction::trigger);
         connect(action, &QAction::changed, item, [item, action] {
             item->setText(action->text());
             item->setToolTip(action->toolTip());
         });
-        return item;
-    };
-    markNeededItem = menuItem("markNeededItem", markNeededAction);
-    markNotNeededItem = menuItem("markNotNeededItem", markNotNeededAction);
-    clearMarksItem = menuItem("clearMarksItem", clearMarksAction);
-    commentItem = menuItem("commentItem", commentAction);
-    connect(detailList, &QWidget::customContextMenuRequested, this,
+        contextMenuItems_.push_back(item);
+    }
+    connect(detailList_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Guarded([&] { showContextMenu(at); }); });
 }
 
@@ -338,7 +279,7 @@ void MainWindow::CheckListArgument() {
     if (argument.empty())
         return;
     if (IsFile(argument)) {
-        OpenPending = true;
+        openSource_ = OpenSource::CommandLine;
         return;
     }
     const QString name = QFile::decodeName(QByteArray::fromStdString(argument));
@@ -351,35 +292,33 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous())
         return;
-    LoadInterfaceTexts(*this);
-    if (OpenPending && !shownOnce_)
+    LoadInterfaceTexts();
+    if (openSource_ == OpenSource::CommandLine && !shownOnce_)
         // After the window has appeared, so the busy window stands over it.
         QMetaObject::invokeMethod(this, &MainWindow::OpenPendingList, Qt::QueuedConnection);
     shownOnce_ = true;
 }
 
 void MainWindow::OpenPendingList() {
-    if (OpenPending)
-        Guarded([this] { openList(this); });
+    if (openSource_ == OpenSource::CommandLine)
+        Guarded([this] { openList(); });
 }
 
 void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
     prompts_->Message(this,
-                      QString::fromStdString(Text(Texts.MessageTexts, messageIndex)) + suffix);
+                      QString::fromStdString(Text(texts_.MessageTexts, messageIndex)) + suffix);
 }
 
-void MainWindow::ShowBusyWindow() {
+void MainWindow::ShowBusyWindow(BusyOperation operation) {
     std::optional<std::int32_t> text;
-    if (OperationSender == openButton)
+    if (operation == BusyOperation::Loading)
         text = caption::BusyLoading;
-    else if (OperationSender == exportButton)
-        text = caption::BusySaving;
-    else if (OperationSender == searchButton)
+    else if (operation == BusyOperation::Searching)
         text = caption::BusySearching;
     // The busy window lets events run as it appears; by then nothing else
     // may start.
     EnableCommands(false);
-    busyWindow_ = new BusyWindow(Texts, this);
+    busyWindow_ = new BusyWindow(texts_, this);
     busyWindow_->ShowBusy(text);
 }
 
@@ -407,56 +346,60 @@ void MainWindow::EnableCommands(bool enabled) {
 
 std::vector<std::size_t> MainWindow::SelectedRows() const {
     std::vector<std::size_t> rows;
-    for (const QItemSelectionRange& range : detailList->selectionModel()->selection())
+    for (const QItemSelectionRange& range : detailList_->selectionModel()->selection())
         for (int row = range.top(); row <= range.bottom(); ++row)
             rows.push_back(static_cast<std::size_t>(row));
     return rows;
 }
 
+QString MainWindow::DecodeText(std::string_view bytes) const {
+    return listModel_->Decode(bytes);
+}
+
+void MainWindow::ShowComment(std::size_t row, const QString& text) {
+    listModel_->ShowComment(row, text);
+}
+
 void MainWindow::DiscardList() {
     // Nothing may refer to the old tree once it is gone.
-    treeModel_->BeginReset();
-    State.Shown.Clear();
-    listModel_->RowsReplaced();
-    State.History = {};
-    FreeTree(State.Document);
-    State.Tree.Clear();
+    listModel_->ReplaceRows([this] { state_.Shown.Clear(); });
+    state_.History = {};
+    FreeTree(state_.Document);
+    state_.Tree.Clear();
 }
 
 bool MainWindow::MayReleaseList() {
-    if (!State.Root() || !State.ListChanged)
+    if (!state_.Root() || !state_.ListChanged)
         return true;
     const auto answer = prompts_->Question(
-        this, QString::fromStdString(Text(Texts.MessageTexts, message::SaveChanges)),
-        QString::fromStdString(Text(Texts.MessageTexts, message::Request)),
+        this, QString::fromStdString(Text(texts_.MessageTexts, message::SaveChanges)),
+        QString::fromStdString(Text(texts_.MessageTexts, message::Request)),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
     // A save that did not complete keeps the list, and the changes.
     if (answer == QMessageBox::Yes)
-        return saveList(nullptr);
+        return saveList();
     return false;
 }
 
-void MainWindow::openList(QObject* sender) {
+void MainWindow::openList() {
     if (LongOperationRunning())
         return;
+    const OpenSource source = std::exchange(openSource_, OpenSource::Dialog);
     std::string fileName;
-    if (OpenPending) {
-        OpenPending = false;
+    if (source == OpenSource::CommandLine) {
         fileName = options_.ListArgument;
     } else {
         navigation_.BeforeOpen();
-        if (OpenFromDrop) {
-            OpenFromDrop = false;
+        if (source == OpenSource::Drop) {
             fileName = droppedList_;
         } else {
             const QString chosen = prompts_->OpenFileName(
-                this, openDialog.Title, openDialog.Filter,
-                QFile::decodeName(QByteArray::fromStdString(FolderOf(State.ListPath))));
+                this, openDialog_.Title, openDialog_.Filter,
+                QFile::decodeName(QByteArray::fromStdString(FolderOf(state_.ListPath))));
             if (chosen.isEmpty())
                 return;
-            openDialog.FileName = chosen;
             fileName = QFile::encodeName(chosen).toStdString();
         }
     }
@@ -464,38 +407,40 @@ void MainWindow::openList(QObject* sender) {
     if (!MayReleaseList())
         return;
 
-    bool reading = false;
+    // From the moment reading starts the old list is gone, whatever the
+    // outcome; the tree's model is reset until the new tree stands.
+    std::optional<FolderTreeModel::TreeChange> treeChange;
     auto beforeRead = [&] {
-        reading = true;
-        State.Shown.SearchMode = false;
-        State.ListChanged = false;
-        OperationSender = sender;
-        State.ListPath = fileName;
-        ShowBusyWindow();
+        state_.Shown.SearchMode = false;
+        state_.ListChanged = false;
+        state_.ListPath = fileName;
+        ShowBusyWindow(source == OpenSource::Dialog ? BusyOperation::Loading
+                                                    : BusyOperation::Unnamed);
+        treeChange.emplace(*treeModel_, state_.Tree);
         DiscardList();
     };
-    LoadResult loaded = LoadList(container_, fileName, &State.Tree, beforeRead);
+    LoadResult loaded = LoadList(container_, fileName, &state_.Tree, beforeRead);
     if (loaded.Error != LoadError::None) {
-        if (reading) {
+        if (treeChange) {
             // The old list is gone and the new one did not come: an empty window.
-            State.Tree.Clear();
-            treeModel_->EndReset();
+            treeChange.reset();
             CloseBusyWindow();
         }
-        QString text = QString::fromStdString(LoadMessage(Texts, loaded.Error, fileName));
+        QString text = QString::fromStdString(LoadMessage(texts_, loaded.Error, fileName));
         // Where the temporary folder cannot take the data, say which folder.
         if (loaded.Error == LoadError::DataFileUnopenable && !loaded.Detail.empty())
             text += "\n" + QString::fromLocal8Bit(loaded.Detail.c_str());
         prompts_->Message(this, text);
         return;
     }
-    State.Document = std::move(loaded.Document);
-    State.ListStamp = loaded.Stamp;
-    State.Tree.Attach(*State.Document, FileNameOf(fileName));
-    treeModel_->EndReset();
+    state_.Document = std::move(loaded.Document);
+    state_.ListStamp = loaded.Stamp;
+    state_.Tree.Attach(*state_.Document, FileNameOf(fileName));
+    treeChange->Done();
+    treeChange.reset();
     CloseBusyWindow();
     navigation_.ShowLoadedList();
-    folderTree->setFocus();
+    folderTree_->setFocus();
     QApplication::processEvents();
 }
 
@@ -533,32 +478,32 @@ void MainWindow::dropEvent(QDropEvent* event) {
         const auto dot = name.rfind('.');
         // The extension exactly as written: ".DK" is not a list.
         if (dot != std::string::npos && name.compare(dot, std::string::npos, ".dk") == 0) {
-            OpenFromDrop = true;
+            openSource_ = OpenSource::Drop;
             droppedList_ = path;
-            openDialog.FileName = QFile::decodeName(QByteArray::fromStdString(path));
             event->acceptProposedAction();
-            Guarded([this] { openList(this); });
+            Guarded([this] { openList(); });
             return;
         }
     }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == folderTree->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == folderTree_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (FolderTreeNode* node =
-                FolderTreeModel::NodeAt(folderTree->indexAt(mouse->position().toPoint()))) {
+                FolderTreeModel::NodeAt(folderTree_->indexAt(mouse->position().toPoint()))) {
             Guarded([&] {
-                navigation_.TreeMouseUp(node, State.Shown.SearchMode);
+                navigation_.TreeMouseUp(node, state_.Shown.SearchMode);
                 navigation_.TreeClick();
                 treeModel_->NodeChanged(SelectedTreeNode());
             });
         }
-    } else if (watched == detailList->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == detailList_->viewport() &&
+               event->type() == QEvent::MouseButtonDblClick) {
         Guarded([this] { navigation_.OpenSelectedRow(); });
         return true;
-    } else if (watched == detailList && event->type() == QEvent::KeyPress) {
+    } else if (watched == detailList_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Guarded([this] { navigation_.OpenSelectedRow(); });
@@ -572,7 +517,7 @@ void MainWindow::RunMark(bool (*command)(WindowState&, const std::vector<std::si
     if (LongOperationRunning())
         return;
     // The rows take their new colours when they are next painted.
-    command(State, SelectedRows());
+    command(state_, SelectedRows());
 }
 
 void MainWindow::markNeeded() {
@@ -586,27 +531,27 @@ void MainWindow::clearMarks() {
 }
 
 void MainWindow::showContextMenu(const QPoint& at) {
-    const ContextMenuDecision decision = ContextMenuFor(State.Shown, SelectedRows());
+    const ContextMenuDecision decision = ContextMenuFor(state_.Shown, SelectedRows());
     if (decision.ShowNoSelectionMessage)
         ShowMessage(message::NoSelection);
-    for (QAction* item : {markNeededItem, markNotNeededItem, clearMarksItem, commentItem})
+    for (QAction* item : contextMenuItems_)
         item->setVisible(decision.ItemsVisible);
-    contextMenu->popup(detailList->viewport()->mapToGlobal(at));
+    contextMenu_->popup(detailList_->viewport()->mapToGlobal(at));
 }
 
-// The commands live in their subsystems; the window hands itself over as
-// their host, with the dialog and the control each one needs.
-// None of them starts while a long operation holds the list.
+// The commands live in their subsystems; the window is their host, and hands
+// each the dialog it needs. None of them starts while a long operation holds
+// the list.
 void MainWindow::search() {
     if (!LongOperationRunning())
-        RunSearchCommand(*this, *searchDialog, searchButton);
+        RunSearchCommand(*this, *searchDialog_);
 }
 void MainWindow::comment() {
     if (!LongOperationRunning())
-        RunCommentCommand(*this, *commentDialog);
+        RunCommentCommand(*this, *commentDialog_);
 }
-bool MainWindow::saveList(QObject* sender) {
-    return !LongOperationRunning() && RunSaveCommand(*this, sender);
+bool MainWindow::saveList() {
+    return !LongOperationRunning() && RunSaveCommand(*this);
 }
 void MainWindow::printList() {
     if (!LongOperationRunning())
@@ -614,17 +559,17 @@ void MainWindow::printList() {
 }
 void MainWindow::exportText() {
     if (!LongOperationRunning())
-        RunTextExportCommand(*this, exportButton, exportDialog.Title);
+        RunTextExportCommand(*this, exportDialog_.Title);
 }
 
 void MainWindow::showAbout() {
-    aboutDialog->exec();
+    aboutDialog_->exec();
 }
 
 QString MainWindow::HintText(const Hint& hint) const {
     switch (hint.kind) {
     case Hint::Kind::Text:
-        return QString::fromStdString(Text(Texts.HintTexts, hint.text));
+        return QString::fromStdString(Text(texts_.HintTexts, hint.text));
     case Hint::Kind::Folder:
         return treeModel_->CaptionText(*hint.folder);
     case Hint::Kind::Entry:
@@ -636,60 +581,60 @@ QString MainWindow::HintText(const Hint& hint) const {
 }
 
 FolderTreeNode* MainWindow::SelectedTreeNode() const {
-    const QModelIndex current = folderTree->currentIndex();
-    return folderTree->selectionModel()->isSelected(current) ? FolderTreeModel::NodeAt(current)
-                                                             : nullptr;
+    const QModelIndex current = folderTree_->currentIndex();
+    return folderTree_->selectionModel()->isSelected(current) ? FolderTreeModel::NodeAt(current)
+                                                              : nullptr;
 }
 
 void MainWindow::SelectTreeNode(FolderTreeNode* node) {
     const QModelIndex index = treeModel_->IndexOf(node);
-    folderTree->setCurrentIndex(index);
-    folderTree->scrollTo(index);
+    folderTree_->setCurrentIndex(index);
+    folderTree_->scrollTo(index);
 }
 
 void MainWindow::ExpandTreeNode(FolderTreeNode* node) {
-    folderTree->expand(treeModel_->IndexOf(node));
+    folderTree_->expand(treeModel_->IndexOf(node));
 }
 
 void MainWindow::CollapseTreeNode(FolderTreeNode* node) {
-    folderTree->collapse(treeModel_->IndexOf(node));
+    folderTree_->collapse(treeModel_->IndexOf(node));
 }
 
-void MainWindow::RowsReplaced() {
-    listModel_->RowsReplaced();
+void MainWindow::ReplaceRows(const std::function<void()>& change) {
+    listModel_->ReplaceRows(change);
 }
 
 std::optional<std::size_t> MainWindow::FirstSelectedRow() const {
     std::optional<std::size_t> first;
-    for (const QItemSelectionRange& range : detailList->selectionModel()->selection())
+    for (const QItemSelectionRange& range : detailList_->selectionModel()->selection())
         if (!first || static_cast<std::size_t>(range.top()) < *first)
             first = static_cast<std::size_t>(range.top());
     return first;
 }
 
 void MainWindow::SelectRow(std::size_t row, bool focus) {
-    if (row >= State.Shown.RowCount())
+    if (row >= state_.Shown.RowCount())
         return;
     const QModelIndex index = listModel_->index(static_cast<int>(row), 0);
-    detailList->selectionModel()->select(index,
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    detailList_->selectionModel()->select(index,
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (focus)
-        detailList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    detailList->scrollTo(index);
+        detailList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    detailList_->scrollTo(index);
 }
 
 void MainWindow::SetBackHint(const Hint& hint) {
-    backButton->setToolTip(HintText(hint));
+    ActionNamed("backAction")->setToolTip(HintText(hint));
 }
 
 void MainWindow::SetForwardHint(const Hint& hint) {
-    forwardButton->setToolTip(HintText(hint));
+    ActionNamed("forwardAction")->setToolTip(HintText(hint));
 }
 
 void MainWindow::RepaintAfterTreeClick() {
     QApplication::processEvents();
-    folderTree->viewport()->repaint();
-    detailList->viewport()->repaint();
+    folderTree_->viewport()->repaint();
+    detailList_->viewport()->repaint();
     QApplication::processEvents();
 }
 

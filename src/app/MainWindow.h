@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "browse/CommandHost.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
 #include "browse/WindowState.h"
 #include "list/ListContainer.h"
+#include "marks/CommentCommand.h"
+#include "output/OutputHost.h"
+#include "search/SearchCommand.h"
 #include "session/LocaleTexts.h"
 #include "session/UserPrompts.h"
 
@@ -14,7 +16,6 @@
 #include <memory>
 
 class QAction;
-class QFrame;
 class QMenu;
 class QSplitter;
 class QTableView;
@@ -29,11 +30,17 @@ class AboutDialog;
 class CommentDialog;
 class SearchDialog;
 class BusyWindow;
+struct WindowAction;
 
 // The main window. It owns the loaded list and everything that lives longer
-// than one command, and wires the controls to the commands; the commands'
-// logic lives in their subsystems.
-class MainWindow : public QMainWindow, public CommandHost, private NavigationView {
+// than one command, and wires the actions to the commands; the commands'
+// logic lives in their subsystems, which reach the window through the small
+// host interfaces it implements.
+class MainWindow : public QMainWindow,
+                   public SearchHost,
+                   public CommentHost,
+                   public OutputHost,
+                   private NavigationView {
     Q_OBJECT
 public:
     // `prompts` answers message boxes and file dialogs; the real ones when null.
@@ -41,61 +48,11 @@ public:
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The controls, by the names the program gives them.
-    QWidget* toolbar = nullptr;
-    QToolButton* openButton = nullptr;
-    QToolButton* backButton = nullptr;
-    QToolButton* forwardButton = nullptr;
-    QToolButton* upButton = nullptr;
-    QToolButton* searchButton = nullptr;
-    QToolButton* neededButton = nullptr;
-    QToolButton* notNeededButton = nullptr;
-    QToolButton* clearButton = nullptr;
-    QToolButton* saveButton = nullptr;
-    QToolButton* printButton = nullptr;
-    QToolButton* exportButton = nullptr;
-    QToolButton* aboutButton = nullptr;
-    QTreeView* folderTree = nullptr;
-    QSplitter* splitter = nullptr;
-    QTableView* detailList = nullptr;
-    QMenu* contextMenu = nullptr;
-    QAction* markNeededItem = nullptr;
-    QAction* markNotNeededItem = nullptr;
-    QAction* clearMarksItem = nullptr;
-    QAction* commentItem = nullptr;
-    QAction* helpAction = nullptr;
-    QAction* commentAction = nullptr;
-    QAction* markNeededAction = nullptr;
-    QAction* markNotNeededAction = nullptr;
-    QAction* clearMarksAction = nullptr;
+    // What the window shows and holds, for reading.
+    const WindowState& State() const { return state_; }
 
-    // The file dialogs' texts; the dialogs themselves are made when run.
-    struct FileDialog {
-        QString Title;
-        QString Filter;
-        QString FileName;
-    };
-    FileDialog openDialog, exportDialog, damagedListDialog;
-
-    // The dialogs, made with the window and kept for the whole run.
-    SearchDialog* searchDialog = nullptr;
-    AboutDialog* aboutDialog = nullptr;
-    CommentDialog* commentDialog = nullptr;
-
-    LocaleTexts Texts;
-    WindowState State;
-    bool OpenPending = false;
-    bool OpenFromDrop = false;
-    QObject* OperationSender = nullptr;
-
-    UserPrompts& Prompts() override { return *prompts_; }
-
-    FolderTreeModel& TreeModel() { return *treeModel_; }
-    ListViewModel& ListModel() override { return *listModel_; }
-    Navigation& Navigator() { return navigation_; }
-
-    // Commands.
-    void openList(QObject* sender);
+    // The commands, as the actions run them.
+    void openList();
     void goBack() { navigation_.Back(); }
     void goForward() { navigation_.Forward(); }
     void goUp() { navigation_.Up(); }
@@ -106,31 +63,15 @@ public:
     void comment();
     // True when the save completed; a cancelled or failed one keeps the old
     // list file and the unsaved changes.
-    bool saveList(QObject* sender);
+    bool saveList();
     void printList();
     void exportText();
     void showAbout();
 
-    // Text of a hint as navigation sets it.
-    QString HintText(const Hint& hint) const;
-
-    // What the commands use of the window.
-    WindowState& CommandState() override { return State; }
-    const LocaleTexts& CommandTexts() const override { return Texts; }
-    QWidget* CommandWindow() override { return this; }
-    void ShowMessage(int messageIndex, const QString& suffix = {}) override;
-    void SetOperationSender(QObject* sender) override { OperationSender = sender; }
-    // The busy window for the running operation, chosen by OperationSender;
-    // the window takes no input until it is closed.
-    void ShowBusyWindow() override;
-    void CloseBusyWindow() override;
-    // While a long operation runs, nothing but its own window takes input.
-    void EnableCommands(bool enabled) override;
     // True while a long operation holds the list: its commands are disabled,
     // or a busy or progress window is shown. Then nothing opens, closes or
     // changes the list, whichever way it is asked for.
     bool LongOperationRunning() const;
-    std::vector<std::size_t> SelectedRows() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -140,13 +81,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The file dialogs' texts; the dialogs themselves are made when run.
+    struct FileDialogTexts {
+        QString Title;
+        QString Filter;
+    };
+
     void Guarded(const std::function<void()>& command);
-    void Wire(QToolButton* button, std::function<void()> command);
-    void Wire(QAction* action, std::function<void()> command);
+    void CreateActions();
     void CreateToolbar();
     void CreateTree();
     void CreateList();
-    void CreateActions();
+    void CreateContextMenu();
+    // Builds the text tables and puts the texts of the current language on
+    // the actions, the list's columns, the file dialogs and the About window.
+    // Runs every time the window is shown.
+    void LoadInterfaceTexts();
     void CheckListArgument();
     void OpenPendingList();
     // Before the loaded list is let go (closing, opening another): with
@@ -157,13 +107,28 @@ private:
     void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
     void showContextMenu(const QPoint& at);
     void DiscardList();
+    QAction* ActionNamed(const char* name) const;
+    QString HintText(const Hint& hint) const;
 
-    // Navigation's view of the window.
+    // What the commands use of the window.
+    WindowState& CommandState() override { return state_; }
+    void ShowMessage(int messageIndex, const QString& suffix = {}) override;
+    const LocaleTexts& CommandTexts() const override { return texts_; }
+    QWidget* DialogParent() override { return this; }
+    UserPrompts& Prompts() override { return *prompts_; }
+    void EnableCommands(bool enabled) override;
+    void ShowBusyWindow(BusyOperation operation) override;
+    void CloseBusyWindow() override;
+    std::vector<std::size_t> SelectedRows() const override;
+    QString DecodeText(std::string_view bytes) const override;
+    void ShowComment(std::size_t row, const QString& text) override;
+
+    // Navigation's view of the window; ReplaceRows serves the search too.
     FolderTreeNode* SelectedTreeNode() const override;
     void SelectTreeNode(FolderTreeNode* node) override;
     void ExpandTreeNode(FolderTreeNode* node) override;
     void CollapseTreeNode(FolderTreeNode* node) override;
-    void RowsReplaced() override;
+    void ReplaceRows(const std::function<void()>& change) override;
     std::optional<std::size_t> FirstSelectedRow() const override;
     void SelectRow(std::size_t row, bool focus) override;
     void SetBackHint(const Hint& hint) override;
@@ -173,12 +138,30 @@ private:
     StartupOptions options_;
     QtUserPrompts qtPrompts_;
     UserPrompts* prompts_;
+    LocaleTexts texts_;
+    WindowState state_;
     ListContainer container_;
     FileIcons fileIcons_;
     Navigation navigation_;
+
+    QWidget* toolbar_ = nullptr;
+    QTreeView* folderTree_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QTableView* detailList_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    std::vector<QAction*> contextMenuItems_;
     FolderTreeModel* treeModel_ = nullptr;
     ListViewModel* listModel_ = nullptr;
+    SearchDialog* searchDialog_ = nullptr;
+    AboutDialog* aboutDialog_ = nullptr;
+    CommentDialog* commentDialog_ = nullptr;
     BusyWindow* busyWindow_ = nullptr;
+    FileDialogTexts openDialog_, exportDialog_;
+
+    // How the next open finds its file: the command line's list at the first
+    // show, a dropped file, or else the Open dialog.
+    enum class OpenSource { Dialog, CommandLine, Drop };
+    OpenSource openSource_ = OpenSource::Dialog;
     std::string droppedList_; // the file system's bytes of the dropped list
     bool busy_ = false;
     bool shownOnce_ = false;

@@ -1,43 +1,25 @@
 #pragma once
 
 #include "browse/WindowState.h"
-#include "session/LocaleTexts.h"
 
 #include <QString>
-#include <cstddef>
-#include <vector>
-
-class QObject;
-class QWidget;
 
 namespace dk {
 
-class ListViewModel;
-class UserPrompts;
-
-// What a window command uses of the window it runs in. The commands live in
-// their subsystems' folders, below the main window, so they reach it only
-// through this and stay testable with any window that offers it.
+// What every window command uses of the window it runs in: the state it
+// works on and the message box. Each command's own host adds what that
+// command needs; the main window implements them all, so the commands, which
+// live below it, never see it.
 class CommandHost {
 public:
     virtual ~CommandHost() = default;
     virtual WindowState& CommandState() = 0;
-    virtual const LocaleTexts& CommandTexts() const = 0;
-    // The parent of the dialogs and progress windows a command opens.
-    virtual QWidget* CommandWindow() = 0;
-    virtual UserPrompts& Prompts() = 0;
-    virtual ListViewModel& ListModel() = 0;
-    virtual std::vector<std::size_t> SelectedRows() const = 0;
     // The message of the text tables at `messageIndex`, then `suffix`.
     virtual void ShowMessage(int messageIndex, const QString& suffix = {}) = 0;
-    // While a long operation runs, nothing but its own window takes input.
-    virtual void EnableCommands(bool enabled) = 0;
-    // The control that started the running operation: it chooses the text
-    // of the busy window.
-    virtual void SetOperationSender(QObject* sender) = 0;
-    // The busy window takes all input until it is closed.
-    virtual void ShowBusyWindow() = 0;
-    virtual void CloseBusyWindow() = 0;
 };
+
+// The long operation a busy window stands for; it chooses the window's text.
+// An open that no Open button started (the command line, a drop) shows none.
+enum class BusyOperation { Unnamed, Loading, Searching };
 
 } // namespace dk

@@ -11,6 +11,20 @@ FolderTreeNode* FolderTreeModel::NodeAt(const QModelIndex& index) {
     return index.isValid() ? static_cast<FolderTreeNode*>(index.internalPointer()) : nullptr;
 }
 
+FolderTreeModel::TreeChange::TreeChange(FolderTreeModel& model, FolderTree& tree)
+    : model_(model), tree_(tree) {
+    model_.beginResetModel();
+    // The selected node belongs to the tree that is about to go; nothing may
+    // repaint it afterwards.
+    model_.selected_ = nullptr;
+}
+
+FolderTreeModel::TreeChange::~TreeChange() {
+    if (!done_)
+        tree_.Clear();
+    model_.endResetModel();
+}
+
 QModelIndex FolderTreeModel::IndexOf(const FolderTreeNode* node) const {
     if (!node)
         return {};

@@ -21,9 +21,23 @@ public:
     void SetImages(const std::array<QIcon, 3>& images) { images_ = images; }
     void SetCodec(const TextCodec* codec) { codec_ = codec; }
 
-    // Bracket every change of the tree's shape (reading a list, clearing it).
-    void BeginReset() { beginResetModel(); }
-    void EndReset() { endResetModel(); }
+    // Brackets a change of the tree's shape (reading a list, clearing it):
+    // the model is reset from the making of a TreeChange until it goes. A
+    // change that is not marked done (an error or exception while reading)
+    // leaves the tree empty rather than half read.
+    class TreeChange {
+    public:
+        TreeChange(FolderTreeModel& model, FolderTree& tree);
+        TreeChange(const TreeChange&) = delete;
+        TreeChange& operator=(const TreeChange&) = delete;
+        ~TreeChange();
+        void Done() { done_ = true; }
+
+    private:
+        FolderTreeModel& model_;
+        FolderTree& tree_;
+        bool done_ = false;
+    };
 
     QModelIndex IndexOf(const FolderTreeNode* node) const;
     static FolderTreeNode* NodeAt(const QModelIndex& index);

@@ -17,13 +17,19 @@ void ListViewModel::SetColumnCaptions(const QStringList& captions) {
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-void ListViewModel::RowsReplaced() {
+void ListViewModel::ReplaceRows(const std::function<void()>& change) {
     beginResetModel();
+    // Ends the reset however `change` leaves, so the views never stay
+    // detached from the model.
+    struct EndReset {
+        ListViewModel& model;
+        ~EndReset() { model.endResetModel(); }
+    } end{*this};
+    change();
     rowIcons_.clear();
     comments_.clear();
     if (icons_)
         icons_->Clear();
-    endResetModel();
 }
 
 QIcon ListViewModel::RowIconAt(std::size_t row) const {

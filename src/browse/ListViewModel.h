@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
+#include <functional>
 
 namespace dk {
 
@@ -25,8 +26,9 @@ public:
     // Where row icons come from; none when not set.
     void SetIcons(FileIcons* icons) { icons_ = icons; }
     void SetColumnCaptions(const QStringList& captions);
-    // The rows were replaced wholesale.
-    void RowsReplaced();
+    // Replaces the rows wholesale: `change` rewrites the shown list while the
+    // model is being reset, so no view reads rows that are half replaced.
+    void ReplaceRows(const std::function<void()>& change);
     // Repaints one row after its entry changed.
     void RowChanged(int row);
     // The list's own font, which struck-out names are drawn in.

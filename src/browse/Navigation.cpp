@@ -12,8 +12,7 @@ void Navigation::List(const std::string& folderPath, std::string localPath) {
     ListNode* root = state_.Root();
     if (!root)
         return;
-    ListFolder(state_.Shown, folderPath, *root, std::move(localPath));
-    view_.RowsReplaced();
+    view_.ReplaceRows([&] { ListFolder(state_.Shown, folderPath, *root, std::move(localPath)); });
 }
 
 void Navigation::ListingStep(FolderTreeNode& target) {
@@ -69,8 +68,7 @@ void Navigation::SelectNamedRow(std::string_view caption, std::size_t from, bool
 }
 
 void Navigation::ShowResultsAgain() {
-    ShowSearchResults(state_.Shown, state_.Search);
-    view_.RowsReplaced();
+    view_.ReplaceRows([this] { ShowSearchResults(state_.Shown, state_.Search); });
     const int row = state_.History.LastResultRow;
     if (row >= 0 && static_cast<std::size_t>(row) < state_.Shown.RowCount())
         view_.SelectRow(static_cast<std::size_t>(row), false);

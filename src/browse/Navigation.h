@@ -3,6 +3,7 @@
 #include "browse/WindowState.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace dk {
@@ -33,8 +34,9 @@ public:
     virtual void SelectTreeNode(FolderTreeNode* node) = 0; // selects and reveals
     virtual void ExpandTreeNode(FolderTreeNode* node) = 0;
     virtual void CollapseTreeNode(FolderTreeNode* node) = 0;
-    // The rows were replaced: show them, with no row selected.
-    virtual void RowsReplaced() = 0;
+    // Replaces the shown rows: `change` rewrites them while the list's model
+    // is being reset; the new rows show with no row selected.
+    virtual void ReplaceRows(const std::function<void()>& change) = 0;
     virtual std::optional<std::size_t> FirstSelectedRow() const = 0;
     // Adds a row to the selection (rows that do not exist are ignored).
     virtual void SelectRow(std::size_t row, bool focus) = 0;

@@ -28,6 +28,7 @@ struct WindowState {
     std::unique_ptr<TextCodec> Codec;
 
     ListNode* Root() { return Document ? Document->Root() : nullptr; }
+    const ListNode* Root() const { return Document ? Document->Root() : nullptr; }
 };
 
 } // namespace dk

@@ -1,7 +1,5 @@
 #include "marks/CommentCommand.h"
 
-#include "browse/CommandHost.h"
-#include "browse/ListViewModel.h"
 #include "marks/CommentDialog.h"
 #include "marks/CommentRules.h"
 
@@ -9,7 +7,7 @@
 
 namespace dk {
 
-void RunCommentCommand(CommandHost& host, CommentDialog& dialog) {
+void RunCommentCommand(CommentHost& host, CommentDialog& dialog) {
     WindowState& state = host.CommandState();
     const CommentSelection selection = CheckCommentSelection(state.Shown, host.SelectedRows());
     if (selection.Message >= 0)
@@ -17,12 +15,12 @@ void RunCommentCommand(CommandHost& host, CommentDialog& dialog) {
     if (selection.State != CommentSelection::Status::Ready)
         return;
     ListNode& entry = *selection.Entry;
-    dialog.SetCommentText(host.ListModel().Decode(entry.Record->Comment()));
-    dialog.SetCommentTarget(host.ListModel().Decode(state.Shown.Caption(selection.Row)));
+    dialog.SetCommentText(host.DecodeText(entry.Record->Comment()));
+    dialog.SetCommentTarget(host.DecodeText(state.Shown.Caption(selection.Row)));
     dialog.SetCommentKind(entry.Record->Kind());
     if (dialog.exec() == QDialog::Accepted) {
         ApplyComment(state, entry, dialog.CommentText().toStdString());
-        host.ListModel().ShowComment(selection.Row, dialog.CommentText());
+        host.ShowComment(selection.Row, dialog.CommentText());
     }
     dialog.SetCommentText({});
 }

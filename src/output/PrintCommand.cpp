@@ -1,6 +1,6 @@
 #include "output/PrintCommand.h"
 
-#include "browse/CommandHost.h"
+#include "output/OutputHost.h"
 #include "output/PrintLayout.h"
 #include "output/Printing.h"
 #include "output/ProgressRun.h"
@@ -12,7 +12,7 @@
 
 namespace dk {
 
-void RunPrintCommand(CommandHost& host, std::size_t lineBytesLimit) {
+void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
     WindowState& state = host.CommandState();
     if (!state.Shown.HasEntries) {
         host.ShowMessage(message::NoDataToPrint);
@@ -24,17 +24,17 @@ void RunPrintCommand(CommandHost& host, std::size_t lineBytesLimit) {
     // before it does.
     const std::span<ListNode* const> entries = state.Shown.CurrentEntries;
     const TextCodec* codec = state.Codec.get();
-    const QString documentName = host.CommandWindow()->windowTitle();
+    const QString documentName = host.DialogParent()->windowTitle();
     host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {
-        CommandHost& host;
+        OutputHost& host;
         ~Reenable() { host.EnableCommands(true); }
     } reenable{host};
 
     const bool english = IsLanguage(currentLanguage, "ENG");
     ProgressRun run;
-    ProgressWindow::Display progress(host.CommandTexts(), host.CommandWindow(), run);
+    ProgressWindow::Display progress(host.CommandTexts(), host.DialogParent(), run);
     progress.Show(ProgressKindPrint, PrintProgressSteps(entries),
                   english ? "Printing" : "Прогресс печати");
     const PrintLinesResult collected = CollectPrintLines(entries, codec, &run, lineBytesLimit);
@@ -57,7 +57,7 @@ void RunPrintCommand(CommandHost& host, std::size_t lineBytesLimit) {
         QApplication::restoreOverrideCursor();
     const QString failure = PrintFailureText(printed);
     if (!failure.isEmpty())
-        host.Prompts().Message(host.CommandWindow(), failure);
+        host.Prompts().Message(host.DialogParent(), failure);
 }
 
 } // namespace dk

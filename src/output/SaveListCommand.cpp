@@ -1,7 +1,7 @@
 #include "output/SaveListCommand.h"
 
-#include "browse/CommandHost.h"
 #include "list/ListSaver.h"
+#include "output/OutputHost.h"
 #include "output/ProgressRun.h"
 #include "output/ProgressWindow.h"
 #include "session/UserPrompts.h"
@@ -23,7 +23,7 @@ QString ChangedOnDiskQuestion(const QString& listPath) {
 
 } // namespace
 
-bool RunSaveCommand(CommandHost& host, QObject* sender) {
+bool RunSaveCommand(OutputHost& host) {
     WindowState& state = host.CommandState();
     const LocaleTexts& texts = host.CommandTexts();
     if (!state.Root()) {
@@ -32,7 +32,6 @@ bool RunSaveCommand(CommandHost& host, QObject* sender) {
     }
     // Nothing may open, close or change the list from here on: the window is
     // disabled before events first run.
-    host.SetOperationSender(sender);
     host.EnableCommands(false);
     QApplication::processEvents();
     const QString shownPath = QFile::decodeName(QByteArray::fromStdString(state.ListPath));
@@ -40,7 +39,7 @@ bool RunSaveCommand(CommandHost& host, QObject* sender) {
     SaveResult saved;
     for (;;) {
         ProgressRun run;
-        ProgressWindow::Display progress(texts, host.CommandWindow(), run);
+        ProgressWindow::Display progress(texts, host.DialogParent(), run);
         progress.Show(ProgressKindSaving, SaveProgressTotal(*state.Document),
                       QString::fromStdString(Text(texts.MessageTexts, message::SaveProgress)));
         SaveOptions options;
@@ -52,7 +51,7 @@ bool RunSaveCommand(CommandHost& host, QObject* sender) {
         // overwritten unless the user says so.
         if (saved.Error != SaveError::ListChanged || !expected ||
             host.Prompts().Question(
-                host.CommandWindow(), ChangedOnDiskQuestion(shownPath),
+                host.DialogParent(), ChangedOnDiskQuestion(shownPath),
                 QString::fromStdString(Text(texts.MessageTexts, message::Request)),
                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             break;

@@ -1,7 +1,7 @@
 #include "output/TextExportCommand.h"
 
-#include "browse/CommandHost.h"
 #include "list/ListPaths.h"
+#include "output/OutputHost.h"
 #include "output/ProgressRun.h"
 #include "output/ProgressWindow.h"
 #include "output/TextExport.h"
@@ -12,14 +12,14 @@
 
 namespace dk {
 
-void RunTextExportCommand(CommandHost& host, QObject* sender, const QString& dialogTitle) {
+void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     WindowState& state = host.CommandState();
     const LocaleTexts& texts = host.CommandTexts();
-    QWidget* const window = host.CommandWindow();
+    QWidget* const window = host.DialogParent();
     host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {
-        CommandHost& host;
+        OutputHost& host;
         ~Reenable() { host.EnableCommands(true); }
     } reenable{host};
     if (!state.Root()) {
@@ -48,7 +48,6 @@ void RunTextExportCommand(CommandHost& host, QObject* sender, const QString& dia
             QString::fromStdString(Text(texts.MessageTexts, message::Request)),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    host.SetOperationSender(sender);
     QApplication::processEvents();
     ExportFile file;
     ExportResult result = file.Create(path);

@@ -1,15 +1,13 @@
 #pragma once
 
-class QObject;
 class QString;
 
 namespace dk {
 
-class CommandHost;
+class OutputHost;
 
 // The Export button: the save dialog, titled `dialogTitle`, the replace
 // question, then the text export with a progress run that can be cancelled.
-// `sender` is the control that started it, for the busy window's text.
-void RunTextExportCommand(CommandHost& host, QObject* sender, const QString& dialogTitle);
+void RunTextExportCommand(OutputHost& host, const QString& dialogTitle);
 
 } // namespace dk

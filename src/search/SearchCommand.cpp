@@ -1,7 +1,5 @@
 #include "search/SearchCommand.h"
 
-#include "browse/CommandHost.h"
-#include "browse/ListViewModel.h"
 #include "search/Search.h"
 #include "search/SearchDialog.h"
 
@@ -9,7 +7,7 @@
 
 namespace dk {
 
-void RunSearchCommand(CommandHost& host, SearchDialog& dialog, QObject* sender) {
+void RunSearchCommand(SearchHost& host, SearchDialog& dialog) {
     WindowState& state = host.CommandState();
     if (!state.Root()) {
         host.ShowMessage(message::ListEmpty);
@@ -20,11 +18,10 @@ void RunSearchCommand(CommandHost& host, SearchDialog& dialog, QObject* sender) 
     const std::string mask = state.Codec->Encode(dialog.SearchMask().toStdString());
     if (!MaskStartsSearch(mask))
         return;
-    host.SetOperationSender(sender);
-    host.ShowBusyWindow();
-    const SearchOutcome outcome = RunSearch(state, mask);
+    host.ShowBusyWindow(BusyOperation::Searching);
+    SearchOutcome outcome = SearchOutcome::Shown;
+    host.ReplaceRows([&] { outcome = RunSearch(state, mask); });
     host.CloseBusyWindow();
-    host.ListModel().RowsReplaced();
     if (outcome == SearchOutcome::OutOfMemory)
         host.ShowMessage(message::Error,
                          " - " + QString(IsLanguage(currentLanguage, "ENG")

@@ -67,33 +67,33 @@ void SearchFor(const QString& mask) {
 TEST_F(Commands, SearchThroughTheDialogAndBackToTheResults) {
     Start({MakeList("photos.dk")});
     SearchFor("B");
-    QTest::mouseClick(form->searchButton, Qt::LeftButton);
-    EXPECT_TRUE(form->State.Shown.SearchMode);
+    QTest::mouseClick(Button("searchButton"), Qt::LeftButton);
+    EXPECT_TRUE(form->State().Shown.SearchMode);
     EXPECT_EQ(Rows(), QStringList({"A\\B", "A\\B\\b.txt"}));
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     DoubleClickRow(1); // a file: only remembered
-    QTest::mouseClick(form->upButton, Qt::LeftButton);
+    QTest::mouseClick(Button("upButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A\\B", "A\\B\\b.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
 
     DoubleClickRow(0); // the found folder
-    EXPECT_FALSE(form->State.Shown.SearchMode);
+    EXPECT_FALSE(form->State().Shown.SearchMode);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "B");
-    QTest::mouseClick(form->backButton, Qt::LeftButton); // nothing before the search
+    QTest::mouseClick(Button("backButton"), Qt::LeftButton); // nothing before the search
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
 
     SearchFor("b");
-    QTest::mouseClick(form->searchButton, Qt::LeftButton);
+    QTest::mouseClick(Button("searchButton"), Qt::LeftButton);
     ClickTree(Node("Z")); // a tree click leaves the result view
-    QTest::mouseClick(form->backButton, Qt::LeftButton);
+    QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 
 TEST_F(Commands, SearchWithoutAListSaysSo) {
     Start();
-    QTest::mouseClick(form->searchButton, Qt::LeftButton);
+    QTest::mouseClick(Button("searchButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts(), QStringList{"Список пуст"});
 }
 
@@ -108,46 +108,46 @@ D Folder
     Start({list});
     EXPECT_EQ(Rows(), QStringList({"Folder", "damaged.bin", "struck.doc", "plain.txt"}));
     ClickRow(0);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton);
-    EXPECT_TRUE(form->State.ListChanged);
-    EXPECT_EQ(test::At(*form->State.Root(), "Folder/inside")->Record->Mark(), 1);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
+    EXPECT_TRUE(form->State().ListChanged);
+    EXPECT_EQ(test::At(*form->State().Root(), "Folder/inside")->Record->Mark(), 1);
     const QColor needed(201, 249, 204);
     for (int column = 0; column < 6; ++column)
-        EXPECT_EQ(form->ListModel().index(0, column).data(Qt::BackgroundRole).value<QBrush>().color(),
+        EXPECT_EQ(ListModel().index(0, column).data(Qt::BackgroundRole).value<QBrush>().color(),
                   needed);
 
     ClickRow(3);
-    QTest::mouseClick(form->notNeededButton, Qt::LeftButton);
-    EXPECT_EQ(form->ListModel().index(3, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+    QTest::mouseClick(Button("notNeededButton"), Qt::LeftButton);
+    EXPECT_EQ(ListModel().index(3, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
               QColor(219, 217, 213));
 
-    const QModelIndex damaged = form->ListModel().index(1, 0);
+    const QModelIndex damaged = ListModel().index(1, 0);
     EXPECT_EQ(damaged.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(damaged.data(Qt::FontRole).value<QFont>().strikeOut());
-    const QModelIndex struck = form->ListModel().index(2, 0);
+    const QModelIndex struck = ListModel().index(2, 0);
     EXPECT_EQ(struck.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_TRUE(struck.data(Qt::FontRole).value<QFont>().strikeOut());
-    EXPECT_EQ(form->ListModel().index(2, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+    EXPECT_EQ(ListModel().index(2, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
               QColor(0, 0, 0));
-    EXPECT_FALSE(form->ListModel().index(2, 3).data(Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_FALSE(ListModel().index(2, 3).data(Qt::FontRole).value<QFont>().strikeOut());
 }
 
 TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
     Start({MakeList("photos.dk")});
     auto popup = [&] {
-        emit form->detailList->customContextMenuRequested(QPoint(10, 10));
-        const bool visible = form->markNeededItem->isVisible() &&
-                             form->markNotNeededItem->isVisible() &&
-                             form->clearMarksItem->isVisible() && form->commentItem->isVisible();
-        form->contextMenu->hide();
+        emit List()->customContextMenuRequested(QPoint(10, 10));
+        const bool visible = Find<QAction>("markNeededItem")->isVisible() &&
+                             Find<QAction>("markNotNeededItem")->isVisible() &&
+                             Find<QAction>("clearMarksItem")->isVisible() && Find<QAction>("commentItem")->isVisible();
+        ContextMenu()->hide();
         return visible;
     };
     EXPECT_FALSE(popup()) << "nothing selected";
     EXPECT_EQ(prompts.MessageTexts(), QStringList{"Файлы не выбраны"});
     ClickRow(2);
     EXPECT_TRUE(popup());
-    form->markNotNeededItem->trigger(); // Not needed on top.txt
-    EXPECT_EQ(test::At(*form->State.Root(), "top.txt")->Record->Mark(), 2);
+    Find<QAction>("markNotNeededItem")->trigger(); // Not needed on top.txt
+    EXPECT_EQ(test::At(*form->State().Root(), "top.txt")->Record->Mark(), 2);
 
     DoubleClickRow(0); // into A: row 0 is ".."
     ClickRow(0);
@@ -165,15 +165,15 @@ TEST_F(Commands, CommentThroughTheDialog) {
         edit->insertPlainText("вторая");
         QTest::mouseClick(dialog->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
     });
-    form->commentAction->trigger();
-    EXPECT_EQ(test::At(*form->State.Root(), "top.txt")->Record->Comment(), test::Enc("первая вторая"));
-    EXPECT_EQ(form->ListModel().index(2, 5).data().toString(), "первая вторая");
-    EXPECT_TRUE(form->State.ListChanged);
+    Action("commentAction")->trigger();
+    EXPECT_EQ(test::At(*form->State().Root(), "top.txt")->Record->Comment(), test::Enc("первая вторая"));
+    EXPECT_EQ(ListModel().index(2, 5).data().toString(), "первая вторая");
+    EXPECT_TRUE(form->State().ListChanged);
 
     ClickRow(0);
-    QTest::mouseClick(form->detailList->viewport(), Qt::LeftButton, Qt::ControlModifier,
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       RowPoint(1));
-    form->commentAction->trigger();
+    Action("commentAction")->trigger();
     EXPECT_EQ(prompts.MessageTexts().value(0), "Выбрано более одного файла и/или папки!");
 }
 
@@ -181,16 +181,16 @@ TEST_F(Commands, SaveWritesMarksBackAndTheClosePromptSavesOnYes) {
     const std::string list = MakeList("photos.dk");
     Start({list});
     ClickRow(2);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton);
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
-    EXPECT_FALSE(form->State.ListChanged);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
+    EXPECT_FALSE(form->State().ListChanged);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
     EXPECT_TRUE(form->close()) << "saved: nothing to ask";
 
     Start({list});
     ClickRow(2);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton); // back to unmarked
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton); // back to unmarked
     prompts.answers = {QMessageBox::Yes};
     EXPECT_TRUE(form->close());
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 0);
@@ -203,7 +203,7 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
     // The temporary folder is gone.
     test::ScopedEnv gone("TMP", (dir / "gone").c_str());
     ClickRow(2);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     prompts.answers = {QMessageBox::Yes};
     EXPECT_FALSE(form->close());
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
         QString::fromStdString("Ошибка при создании файла! - " + list)));
     EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(dir / "gone")))
         << prompts.messages[0].text.toStdString();
-    EXPECT_TRUE(form->State.ListChanged);
+    EXPECT_TRUE(form->State().ListChanged);
     EXPECT_EQ(test::ReadBytes(list), before);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
@@ -224,31 +224,31 @@ TEST_F(Commands, SavingOverANewerListAsksFirst) {
     const std::string list = MakeList("photos.dk");
     Start({list}, "eng");
     ClickRow(2);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     MakeList("photos.dk", "F newer.txt\n");
     const auto newer = test::ReadBytes(list);
 
     prompts.answers = {QMessageBox::No};
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     ASSERT_EQ(prompts.questions.size(), 1u);
     EXPECT_TRUE(prompts.questions[0].contains("changed by another program"));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(test::ReadBytes(list), newer);
-    EXPECT_TRUE(form->State.ListChanged);
+    EXPECT_TRUE(form->State().ListChanged);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     prompts.answers = {QMessageBox::Yes};
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
-    EXPECT_FALSE(form->State.ListChanged);
+    EXPECT_FALSE(form->State().ListChanged);
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
 
     // Its own save is no change by another program.
     ClickRow(2);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton);
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
-    EXPECT_FALSE(form->State.ListChanged);
+    EXPECT_FALSE(form->State().ListChanged);
 }
 
 TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
@@ -270,7 +270,7 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
         const std::string list = MakeList("photos.dk");
         Start({list});
         ClickRow(2);
-        QTest::mouseClick(form->neededButton, Qt::LeftButton);
+        QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
         std::optional<test::ScopedEnv> gone; // the temporary folder is missing
         if (c.saveFails)
             gone.emplace("TMP", (dir / "gone").c_str());
@@ -278,12 +278,12 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
         prompts.messages.clear();
         prompts.files = {QString::fromStdString(other)};
         prompts.answers = {c.answer};
-        QTest::mouseClick(form->openButton, Qt::LeftButton);
+        QTest::mouseClick(Button("openButton"), Qt::LeftButton);
         gone.reset();
         EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"}) << c.name;
-        EXPECT_EQ(form->State.ListPath, c.opens ? other : list) << c.name;
+        EXPECT_EQ(form->State().ListPath, c.opens ? other : list) << c.name;
         EXPECT_EQ(SelectedTreeCaption(), c.opens ? "other.dk" : "photos.dk") << c.name;
-        EXPECT_EQ(form->State.ListChanged, !c.opens) << c.name;
+        EXPECT_EQ(form->State().ListChanged, !c.opens) << c.name;
         EXPECT_EQ(MarkOnDisk(list), c.markOnDisk) << c.name;
         EXPECT_EQ(prompts.messages.size(), c.saveFails ? 1u : 0u) << c.name;
     }
@@ -292,21 +292,21 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
     // asks too.
     Start({MakeList("photos.dk")});
     ClickRow(2);
-    QTest::mouseClick(form->neededButton, Qt::LeftButton);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     prompts.questions.clear();
     prompts.files = {};
-    QTest::mouseClick(form->openButton, Qt::LeftButton);
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_TRUE(prompts.questions.empty());
     prompts.answers = {QMessageBox::Cancel};
     Drop({other});
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
-    EXPECT_TRUE(form->State.ListChanged);
+    EXPECT_TRUE(form->State().ListChanged);
 }
 
 TEST_F(Commands, SaveWithoutAListSaysSo) {
     Start();
-    QTest::mouseClick(form->saveButton, Qt::LeftButton);
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts(), QStringList{"Отсутствуют данные для сохранения"});
 }
 
@@ -315,7 +315,7 @@ TEST_F(Commands, ExportThroughTheDialog) {
     Start({list});
     LastExportFolder().clear(); // as in the first export of a run
     prompts.files = {QString::fromStdString(dir / "out")};
-    QTest::mouseClick(form->exportButton, Qt::LeftButton);
+    QTest::mouseClick(Button("exportButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.lastProposed, QString::fromStdString(dir / "my.list.txt"));
     EXPECT_EQ(prompts.lastFilter, "*.TXT|*.txt");
     EXPECT_EQ(test::ReadText(dir / "out.txt"),
@@ -328,7 +328,7 @@ TEST_F(Commands, ExportThroughTheDialog) {
     test::WriteBytes(dir / "out.txt", {'x'});
     prompts.files = {QString::fromStdString(dir / "out.txt")};
     prompts.answers = {QMessageBox::No};
-    QTest::mouseClick(form->exportButton, Qt::LeftButton);
+    QTest::mouseClick(Button("exportButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.back(), "Заменить файл ?");
     EXPECT_EQ(test::ReadText(dir / "out.txt"), "x");
     EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -345,7 +345,7 @@ F last.txt
 D Sub
   F "Отчёт.doc" attr=0x80
 )")});
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    QTest::mouseClick(Button("printButton"), Qt::LeftButton);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
     ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + dir / "print.txt" + "'").c_str()), 0);
     const std::string text = test::ReadText(dir / "print.txt");
@@ -363,7 +363,7 @@ TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
     test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
     Start({MakeList("photos.dk")});
     WhileProgressShows(form.get(), [](ProgressWindow* progress) { progress->close(); });
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    QTest::mouseClick(Button("printButton"), Qt::LeftButton);
     EXPECT_FALSE(test::FileExists(pdf)) << "a cancelled print prints nothing";
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(form->centralWidget()->isEnabled());
@@ -382,19 +382,19 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
     test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
     struct Case {
         const char* name;
-        QToolButton* MainWindow::*button;
+        const char* button;
         std::string output;
     };
     const Case cases[] = {
-        {"export", &MainWindow::exportButton, dir / "out.txt"},
-        {"print", &MainWindow::printButton, pdf},
-        {"save", &MainWindow::saveButton, list},
+        {"export", "exportButton", dir / "out.txt"},
+        {"print", "printButton", pdf},
+        {"save", "saveButton", list},
     };
     for (const Case& c : cases) {
         Start({list});
         LastExportFolder().clear();
         ClickRow(2);
-        const ListNode* root = form->State.Root();
+        const ListNode* root = form->State().Root();
         prompts.files = {QString::fromStdString(dir / "out.txt")};
         bool reached = false, dropTaken = true, closed = true, openAsked = true;
         WhileProgressShows(form.get(), [&](ProgressWindow*) {
@@ -403,18 +403,18 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
             closed = form->close();
             form->markNeeded();
             prompts.files = {QString::fromStdString(other)};
-            form->openList(form->openButton);
+            form->openList();
             openAsked = prompts.files.empty();
         });
-        QTest::mouseClick(form.get()->*c.button, Qt::LeftButton);
+        QTest::mouseClick(Button(c.button), Qt::LeftButton);
         ASSERT_TRUE(reached) << c.name;
         EXPECT_FALSE(dropTaken) << c.name;
         EXPECT_FALSE(closed) << c.name;
         EXPECT_FALSE(openAsked) << c.name;
         EXPECT_TRUE(form->isVisible()) << c.name;
-        EXPECT_EQ(form->State.Root(), root) << c.name;
-        EXPECT_EQ(form->State.ListPath, list) << c.name;
-        EXPECT_FALSE(form->State.ListChanged) << c.name << ": nothing was marked";
+        EXPECT_EQ(form->State().Root(), root) << c.name;
+        EXPECT_EQ(form->State().ListPath, list) << c.name;
+        EXPECT_FALSE(form->State().ListChanged) << c.name << ": nothing was marked";
         EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << c.name;
         EXPECT_TRUE(prompts.messages.empty()) << c.name;
         EXPECT_TRUE(form->centralWidget()->isEnabled()) << c.name;
@@ -433,9 +433,9 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
 TEST_F(Commands, PrintAndExportDoNothingOnResults) {
     Start({MakeList("photos.dk")});
     SearchFor("a");
-    QTest::mouseClick(form->searchButton, Qt::LeftButton);
-    QTest::mouseClick(form->printButton, Qt::LeftButton);
-    QTest::mouseClick(form->exportButton, Qt::LeftButton);
+    QTest::mouseClick(Button("searchButton"), Qt::LeftButton);
+    QTest::mouseClick(Button("printButton"), Qt::LeftButton);
+    QTest::mouseClick(Button("exportButton"), Qt::LeftButton);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 }
@@ -444,7 +444,7 @@ TEST_F(Commands, CtrlF1OpensTheAboutWindow) {
     Start();
     bool shown = false;
     test::WhenModal([&](QWidget* dialog) {
-        shown = dialog == form->aboutDialog;
+        shown = dialog == Find<AboutDialog>("AboutDialog");
         dialog->close();
     });
     QTest::keyClick(form.get(), Qt::Key_F1, Qt::ControlModifier);

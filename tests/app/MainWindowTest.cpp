@@ -18,33 +18,33 @@
 namespace dk {
 namespace {
 
-using MainWindow = test::WindowTest;
+using MainWindowTest = test::WindowTest;
 
-TEST_F(MainWindow, LayoutTextsAndControls) {
+TEST_F(MainWindowTest, LayoutTextsAndControls) {
     Start();
     EXPECT_EQ(form->windowTitle(), "Dorvik.light");
     EXPECT_EQ(form->size(), QSize(922, 499));
-    struct Button {
+    struct Place {
         QToolButton* button;
         int left, width;
         const char* caption;
         const char* hint;
     };
-    const Button buttons[] = {
-        {form->openButton, 0, 52, "Открыть", "Открыть список файлов"},
-        {form->backButton, 54, 52, "Назад", "Назад"},
-        {form->forwardButton, 106, 52, "Вперёд", "Вперёд"},
-        {form->upButton, 158, 52, "Вверх", "Вверх"},
-        {form->searchButton, 210, 57, "Поиск", "Поиск"},
-        {form->neededButton, 268, 61, "Нужно", "Пометить как нужный"},
-        {form->notNeededButton, 329, 61, "Не нужно", "Пометить как не нужный"},
-        {form->clearButton, 390, 61, "Очистить", "Снять метки"},
-        {form->saveButton, 451, 61, "Сохранить", "Сохранить файл"},
-        {form->printButton, 514, 61, "Печать", "Распечатать"},
-        {form->exportButton, 575, 61, "Экспорт", "Экспорт в текстовый формат"},
-        {form->aboutButton, 636, 75, "О программе", "О программе (Ctrl+F1)"},
+    const Place buttons[] = {
+        {Button("openButton"), 0, 52, "Открыть", "Открыть список файлов"},
+        {Button("backButton"), 54, 52, "Назад", "Назад"},
+        {Button("forwardButton"), 106, 52, "Вперёд", "Вперёд"},
+        {Button("upButton"), 158, 52, "Вверх", "Вверх"},
+        {Button("searchButton"), 210, 57, "Поиск", "Поиск"},
+        {Button("neededButton"), 268, 61, "Нужно", "Пометить как нужный"},
+        {Button("notNeededButton"), 329, 61, "Не нужно", "Пометить как не нужный"},
+        {Button("clearButton"), 390, 61, "Очистить", "Снять метки"},
+        {Button("saveButton"), 451, 61, "Сохранить", "Сохранить файл"},
+        {Button("printButton"), 514, 61, "Печать", "Распечатать"},
+        {Button("exportButton"), 575, 61, "Экспорт", "Экспорт в текстовый формат"},
+        {Button("aboutButton"), 636, 75, "О программе", "О программе (Ctrl+F1)"},
     };
-    for (const Button& b : buttons) {
+    for (const Place& b : buttons) {
         EXPECT_EQ(b.button->x(), b.left) << b.caption;
         EXPECT_EQ(b.button->width(), b.width) << b.caption;
         EXPECT_EQ(b.button->height(), 48) << b.caption;
@@ -52,7 +52,7 @@ TEST_F(MainWindow, LayoutTextsAndControls) {
         EXPECT_EQ(b.button->toolTip(), QString(b.hint)) << b.caption;
         EXPECT_EQ(b.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
-    EXPECT_EQ(form->toolbar->height(), 53);
+    EXPECT_EQ(Find("toolbar")->height(), 53);
     EXPECT_EQ(form->minimumWidth(), 636 + 75 + 15);
     EXPECT_EQ(form->minimumHeight(), 201);
 
@@ -60,51 +60,57 @@ TEST_F(MainWindow, LayoutTextsAndControls) {
                              "Комментарии"};
     const int widths[] = {150, 87, 121, 120, 70, 139};
     for (int c = 0; c < 6; ++c) {
-        EXPECT_EQ(form->ListModel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+        EXPECT_EQ(ListModel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString(columns[c]));
-        EXPECT_EQ(form->detailList->horizontalHeader()->sectionSize(c), widths[c]);
+        EXPECT_EQ(List()->horizontalHeader()->sectionSize(c), widths[c]);
     }
-    EXPECT_FALSE(form->detailList->horizontalHeader()->sectionsClickable());
-    EXPECT_EQ(form->detailList->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(form->folderTree->indentation(), 19);
-    EXPECT_EQ(form->folderTree->width(), 201);
-    EXPECT_EQ(form->splitter->handleWidth(), 3);
+    EXPECT_FALSE(List()->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(List()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(Tree()->indentation(), 19);
+    EXPECT_EQ(Tree()->width(), 201);
+    EXPECT_EQ(Find<QSplitter>("splitter")->handleWidth(), 3);
 
     QStringList menu;
-    for (QAction* item : form->contextMenu->actions())
+    for (QAction* item : ContextMenu()->actions())
         menu << item->objectName() + "=" + item->text();
     EXPECT_EQ(menu, QStringList({"markNeededItem=Нужно", "markNotNeededItem=Не нужно",
                                  "clearMarksItem=Очистить", "commentItem=Комментировать"}));
-    EXPECT_EQ(form->helpAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
-    EXPECT_EQ(form->openDialog.Title, "Открыть");
-    EXPECT_EQ(form->openDialog.Filter, "Список файлов (*.dk)|*.dk");
-    EXPECT_EQ(QtNameFilters(form->openDialog.Filter), QStringList{"Список файлов (*.dk)"});
-    EXPECT_EQ(form->exportDialog.Title, "Экспортировать в текстовый формат");
+    EXPECT_EQ(Action("aboutAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
+
+    // The file dialogs, cancelled.
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
+    EXPECT_EQ(prompts.lastTitle, "Открыть");
+    EXPECT_EQ(prompts.lastFilter, "Список файлов (*.dk)|*.dk");
+    EXPECT_EQ(QtNameFilters(prompts.lastFilter), QStringList{"Список файлов (*.dk)"});
+    Start({MakeList("photos.dk")});
+    QTest::mouseClick(Button("exportButton"), Qt::LeftButton);
+    EXPECT_EQ(prompts.lastTitle, "Экспортировать в текстовый формат");
 }
 
-TEST_F(MainWindow, EnglishForEnglishSpeakers) {
+TEST_F(MainWindowTest, EnglishForEnglishSpeakers) {
     Start({"--lang", "ENG"}, "eng");
-    EXPECT_EQ(form->aboutButton->width(), 61);
+    EXPECT_EQ(Button("aboutButton")->width(), 61);
     EXPECT_EQ(form->minimumWidth(), 636 + 61 + 15);
-    EXPECT_EQ(form->openButton->text(), "Open");
-    EXPECT_EQ(form->aboutButton->toolTip(), "About... (Ctrl+F1)");
-    EXPECT_EQ(form->ListModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+    EXPECT_EQ(Button("openButton")->text(), "Open");
+    EXPECT_EQ(Button("aboutButton")->toolTip(), "About... (Ctrl+F1)");
+    EXPECT_EQ(ListModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
               "Attributes");
-    EXPECT_EQ(form->openDialog.Filter, "Files (*.dk)|*.dk");
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
+    EXPECT_EQ(prompts.lastFilter, "Files (*.dk)|*.dk");
 }
 
-TEST_F(MainWindow, OpensTheListNamedOnTheCommandLine) {
+TEST_F(MainWindowTest, OpensTheListNamedOnTheCommandLine) {
     const std::string list = MakeList("photos.dk");
     Start({"  " + list + "  "});
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
-    EXPECT_TRUE(form->folderTree->isExpanded(form->folderTree->currentIndex()));
-    EXPECT_EQ(form->backButton->toolTip(), "Назад");
+    EXPECT_TRUE(Tree()->isExpanded(Tree()->currentIndex()));
+    EXPECT_EQ(Button("backButton")->toolTip(), "Назад");
     EXPECT_TRUE(form->isEnabled());
 }
 
-TEST_F(MainWindow, AnArgumentThatNamesNoListFile) {
+TEST_F(MainWindowTest, AnArgumentThatNamesNoListFile) {
     const std::pair<std::string, bool> cases[] = {
         {dir / "missing.dk", true}, {dir.Path(), true}, {"   ", false}};
     for (const auto& [argument, complains] : cases) {
@@ -116,8 +122,8 @@ TEST_F(MainWindow, AnArgumentThatNamesNoListFile) {
                       QString::fromStdString("Не найден файл: " + argument));
             EXPECT_EQ(prompts.messages[0].caption, "Ошибка");
         }
-        EXPECT_EQ(form->ListModel().rowCount(), 0);
-        EXPECT_EQ(form->TreeModel().rowCount(), 0);
+        EXPECT_EQ(ListModel().rowCount(), 0);
+        EXPECT_EQ(TreeModel().rowCount(), 0);
         form.reset();
     }
     Start({dir / "missing.dk"}, "eng");
@@ -125,59 +131,59 @@ TEST_F(MainWindow, AnArgumentThatNamesNoListFile) {
     EXPECT_EQ(prompts.messages.back().caption, "Error");
 }
 
-TEST_F(MainWindow, TreeClicksThenBackAndForward) {
+TEST_F(MainWindowTest, TreeClicksThenBackAndForward) {
     Start({MakeList("photos.dk")});
-    form->folderTree->expandAll();
+    Tree()->expandAll();
     ClickTree(Node("A"));
     ClickTree(Node("AB"));
     ClickTree(Node("ABC"));
     EXPECT_EQ(Rows(), QStringList({"..", "c.txt"}));
-    EXPECT_EQ(form->backButton->toolTip(), "B");
+    EXPECT_EQ(Button("backButton")->toolTip(), "B");
 
-    QTest::mouseClick(form->backButton, Qt::LeftButton);
+    QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(form->forwardButton->toolTip(), "C");
-    QTest::mouseClick(form->backButton, Qt::LeftButton);
+    EXPECT_EQ(Button("forwardButton")->toolTip(), "C");
+    QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
-    QTest::mouseClick(form->backButton, Qt::LeftButton);
+    QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
 
-    QTest::mouseClick(form->forwardButton, Qt::LeftButton);
+    QTest::mouseClick(Button("forwardButton"), Qt::LeftButton);
     EXPECT_EQ(SelectedTreeCaption(), "A");
-    QTest::mouseClick(form->forwardButton, Qt::LeftButton);
-    QTest::mouseClick(form->forwardButton, Qt::LeftButton);
+    QTest::mouseClick(Button("forwardButton"), Qt::LeftButton);
+    QTest::mouseClick(Button("forwardButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "c.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "C");
 }
 
-TEST_F(MainWindow, DoubleClickEnterParentRowAndUp) {
+TEST_F(MainWindowTest, DoubleClickEnterParentRowAndUp) {
     Start({MakeList("photos.dk")});
-    QTest::mouseClick(form->upButton, Qt::LeftButton);
+    QTest::mouseClick(Button("upButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << "Up at the root does nothing";
 
     DoubleClickRow(0); // A
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "A");
     ClickRow(1);
-    form->detailList->setFocus();
-    QTest::keyClick(form->detailList, Qt::Key_Return); // Enter opens like a double click
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Return); // Enter opens like a double click
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "B");
 
     DoubleClickRow(0); // ".."
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1}) << "the folder left is selected";
-    EXPECT_EQ(form->detailList->currentIndex().row(), 1);
+    EXPECT_EQ(List()->currentIndex().row(), 1);
     EXPECT_EQ(SelectedTreeCaption(), "A");
 
-    QTest::mouseClick(form->upButton, Qt::LeftButton);
+    QTest::mouseClick(Button("upButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{0});
 }
 
-TEST_F(MainWindow, OpenFailuresAreReported) {
+TEST_F(MainWindowTest, OpenFailuresAreReported) {
     const std::string good = MakeList("good.dk");
     auto cut = test::Describe("F a\n").Data();
     cut.erase(cut.end() - 100, cut.end());
@@ -188,42 +194,42 @@ TEST_F(MainWindow, OpenFailuresAreReported) {
     Start({good});
 
     prompts.files = {QString::fromStdString(dir / "text.dk")};
-    QTest::mouseClick(form->openButton, Qt::LeftButton);
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.lastFilter, "Список файлов (*.dk)|*.dk");
     EXPECT_EQ(prompts.MessageTexts().value(0),
               QString::fromStdString("Неудачная попытка разархивировать файл - " + (dir / "text.dk")));
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << "the loaded list stays";
 
     prompts.files = {QString::fromStdString(dir / "empty.dk")};
-    QTest::mouseClick(form->openButton, Qt::LeftButton);
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts().value(1), "Файл пуст!");
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 
     prompts.files = {QString::fromStdString(dir / "cut.dk")};
-    QTest::mouseClick(form->openButton, Qt::LeftButton);
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.MessageTexts().value(2), "Ошибка при загрузке файла! Возможно он повреждён");
-    EXPECT_EQ(form->ListModel().rowCount(), 0) << "no list loaded now";
-    EXPECT_EQ(form->TreeModel().rowCount(), 0);
-    EXPECT_FALSE(form->State.Root());
+    EXPECT_EQ(ListModel().rowCount(), 0) << "no list loaded now";
+    EXPECT_EQ(TreeModel().rowCount(), 0);
+    EXPECT_FALSE(form->State().Root());
     EXPECT_TRUE(form->isEnabled());
 
     prompts.files = {}; // the dialog is cancelled
-    QTest::mouseClick(form->openButton, Qt::LeftButton);
+    QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.messages.size(), 3u);
 }
 
-TEST_F(MainWindow, ADropOpensTheFirstFileEndingInDk) {
+TEST_F(MainWindowTest, ADropOpensTheFirstFileEndingInDk) {
     const std::string list = MakeList("dropped.dk");
     const std::string upper = MakeList("UPPER.DK");
     Start();
     Drop({dir / "a.txt", upper, dir / "b.zip"});
-    EXPECT_EQ(form->TreeModel().rowCount(), 0) << ".DK is not .dk";
+    EXPECT_EQ(TreeModel().rowCount(), 0) << ".DK is not .dk";
     Drop({dir / "a.txt", list, upper});
     EXPECT_EQ(SelectedTreeCaption(), "dropped.dk");
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 
-TEST_F(MainWindow, AListWhoseNameIsNotUtf8OpensFromTheCommandLineAndFromADrop) {
+TEST_F(MainWindowTest, AListWhoseNameIsNotUtf8OpensFromTheCommandLineAndFromADrop) {
     const std::string name = "list\xff.dk";
     const std::string list = dir / name;
     // Made under another name: the archive's entry is named after the list,
@@ -232,24 +238,26 @@ TEST_F(MainWindow, AListWhoseNameIsNotUtf8OpensFromTheCommandLineAndFromADrop) {
     const char* argv[] = {"dorvik-light", list.c_str()};
     StartWith(ParseStartupOptions(2, argv));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
-    EXPECT_EQ(form->State.ListPath, list);
+    EXPECT_EQ(form->State().ListPath, list);
     EXPECT_EQ(SelectedTreeCaption(), QFile::decodeName(QByteArray::fromStdString(name)));
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 
     Start();
     Drop({list});
     EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
-    EXPECT_EQ(form->State.ListPath, list);
+    EXPECT_EQ(form->State().ListPath, list);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 
-TEST_F(MainWindow, ClosingAsksOnlyWhenMarksOrCommentsChanged) {
+TEST_F(MainWindowTest, ClosingAsksOnlyWhenMarksOrCommentsChanged) {
     Start({MakeList("photos.dk")});
     EXPECT_TRUE(form->close()) << "unchanged: no question";
     EXPECT_TRUE(prompts.questions.empty());
 
     Start({MakeList("photos.dk")});
-    form->State.ListChanged = true;
+    ClickRow(2);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
+    ASSERT_TRUE(form->State().ListChanged);
     prompts.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(form->close());
     EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"});

@@ -23,7 +23,8 @@ struct FakeView : NavigationView {
     void SelectTreeNode(FolderTreeNode* node) override { selectedNode = node; }
     void ExpandTreeNode(FolderTreeNode* node) override { expanded.insert(node); }
     void CollapseTreeNode(FolderTreeNode* node) override { collapsed.insert(node); }
-    void RowsReplaced() override {
+    void ReplaceRows(const std::function<void()>& change) override {
+        change();
         selectedRows.clear();
         focusedRow.reset();
         ++listings;
@@ -243,8 +244,7 @@ protected:
         search.ResultPaths.push_back("C:\\A\\B");
         search.ResultPaths.push_back("C:\\A\\B\\b.txt");
         state.Shown.SearchMode = true;
-        ShowSearchResults(state.Shown, search);
-        view.RowsReplaced();
+        view.ReplaceRows([&] { ShowSearchResults(state.Shown, search); });
     }
 };
 
@@ -273,8 +273,7 @@ TEST_F(NavigateResults, UpBackAndForwardShowTheResultsAgain) {
     ShowResults();
     DoubleClick(1);
     for (auto move : {&Navigation::Up, &Navigation::Back}) {
-        view.RowsReplaced();
-        state.Shown.Clear();
+        view.ReplaceRows([&] { state.Shown.Clear(); });
         state.Shown.SearchMode = true;
         (nav.*move)();
         EXPECT_EQ(Rows(), (std::vector<std::string>{"A\\B", "A\\B\\b.txt"}));

@@ -130,8 +130,9 @@ D Z
   F z.txt
 )";
 
-FolderTreeNode* TreeNode(FolderTree& tree, const std::string& letters) {
-    FolderTreeNode* node = tree.Root();
+FolderTreeNode* TreeNode(const FolderTree& tree, const std::string& letters) {
+    // The tests hand the node to the window, which takes it as the user's choice.
+    FolderTreeNode* node = const_cast<FolderTreeNode*>(tree.Root());
     for (const char letter : letters) {
         FolderTreeNode* next = nullptr;
         for (FolderTreeNode* child : node ? node->Children : std::span<FolderTreeNode*>())

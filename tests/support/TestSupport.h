@@ -84,11 +84,14 @@ extern const char* const SampleTree;
 
 // The folder-tree node named by one letter per level below the root ("AB"
 // is B inside A), or null.
-FolderTreeNode* TreeNode(FolderTree& tree, const std::string& letters);
+FolderTreeNode* TreeNode(const FolderTree& tree, const std::string& letters);
 
 // The child of `node` with this name (list bytes, UTF-8 source), or null.
 ListNode* Child(ListNode& node, const std::string& utf8Name);
 // A node by "/"-separated path of names below `root`.
 ListNode* At(ListNode& root, const std::string& utf8Path);
+inline const ListNode* At(const ListNode& root, const std::string& utf8Path) {
+    return At(const_cast<ListNode&>(root), utf8Path);
+}
 
 } // namespace dk::test

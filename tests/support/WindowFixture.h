@@ -9,12 +9,16 @@
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 #include <functional>
@@ -28,6 +32,8 @@ protected:
     test::ScopedEnv tmp{"TMP", dir.Path().c_str()};
     test::FakePrompts prompts;
     std::unique_ptr<MainWindow> form;
+    // Qt's own checks of both models, from before the first open to the end.
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> modelTesters;
 
     std::string MakeList(const std::string& name, const std::string& description = SampleTree) {
         const std::string path = dir / name;
@@ -40,47 +46,66 @@ protected:
     }
     void StartWith(const StartupOptions& options, const char* language = "rus") {
         currentLanguage = language;
+        modelTesters.clear();
         form = std::make_unique<MainWindow>(options, &prompts);
+        for (QAbstractItemModel* model : {Tree()->model(), List()->model()})
+            modelTesters.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::Fatal));
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QApplication::processEvents(); // the open queued behind the first show
     }
     void TearDown() override {
+        modelTesters.clear();
         form.reset();
         currentLanguage = "rus";
     }
 
-    FolderTreeNode* Node(const std::string& path) { return TreeNode(form->State.Tree, path); }
+    // The window's parts, found by their object names as a user's tools would.
+    template <typename Part = QWidget> Part* Find(const char* name) {
+        Part* part = form->findChild<Part*>(name);
+        EXPECT_TRUE(part) << name;
+        return part;
+    }
+    QToolButton* Button(const char* name) { return Find<QToolButton>(name); }
+    QAction* Action(const char* name) { return Find<QAction>(name); }
+    QTreeView* Tree() { return Find<QTreeView>("folderTree"); }
+    QTableView* List() { return Find<QTableView>("detailList"); }
+    QMenu* ContextMenu() { return Find<QMenu>("contextMenu"); }
+    FolderTreeModel& TreeModel() { return *qobject_cast<FolderTreeModel*>(Tree()->model()); }
+    ListViewModel& ListModel() { return *qobject_cast<ListViewModel*>(List()->model()); }
+
+    FolderTreeNode* Node(const std::string& path) { return TreeNode(form->State().Tree, path); }
     void ClickTree(FolderTreeNode* node) {
-        const QModelIndex index = form->TreeModel().IndexOf(node);
-        form->folderTree->scrollTo(index);
-        QTest::mouseClick(form->folderTree->viewport(), Qt::LeftButton, {},
-                          form->folderTree->visualRect(index).center());
+        const QModelIndex index = TreeModel().IndexOf(node);
+        Tree()->scrollTo(index);
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {},
+                          Tree()->visualRect(index).center());
     }
     QPoint RowPoint(int row) {
-        return form->detailList->visualRect(form->ListModel().index(row, 0)).center();
+        return List()->visualRect(ListModel().index(row, 0)).center();
     }
     void ClickRow(int row) {
-        QTest::mouseClick(form->detailList->viewport(), Qt::LeftButton, {}, RowPoint(row));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowPoint(row));
     }
     void DoubleClickRow(int row) {
         ClickRow(row);
-        QTest::mouseDClick(form->detailList->viewport(), Qt::LeftButton, {}, RowPoint(row));
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, RowPoint(row));
     }
     QStringList Rows() {
         QStringList rows;
-        for (int r = 0; r < form->ListModel().rowCount(); ++r)
-            rows << form->ListModel().index(r, 0).data().toString();
+        for (int r = 0; r < ListModel().rowCount(); ++r)
+            rows << ListModel().index(r, 0).data().toString();
         return rows;
     }
     std::vector<int> SelectedRows() {
         std::vector<int> rows;
-        for (const QModelIndex& index : form->detailList->selectionModel()->selectedRows())
+        for (const QModelIndex& index : List()->selectionModel()->selectedRows())
             rows.push_back(index.row());
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    QString SelectedTreeCaption() { return form->folderTree->currentIndex().data().toString(); }
+    QString SelectedTreeCaption() { return Tree()->currentIndex().data().toString(); }
 
     // Drags files (paths as the file system's bytes) onto the window and
     // drops them there; true when the window accepted the drag.

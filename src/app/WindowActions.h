@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QStyle>
+#include <cstdint>
+#include <span>
+
+namespace dk {
+
+class MainWindow;
+
+// One command of the main window as the user reaches it: the action, its
+// text, hint, icon and shortcut, and where it shows: a toolbar button, an
+// item of the detail list's context menu, or only its shortcut.
+struct WindowAction {
+    const char* name;   // the action's object name
+    std::int32_t entry; // its text in the caption table, its hint in the hint table
+    const char* icon = nullptr; // a theme icon, with a style icon where the theme has none
+    QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;
+    void (*run)(MainWindow&) = nullptr;
+    QKeyCombination shortcut = {};
+    // The toolbar button: its object name, left edge and width (the Russian
+    // texts need a wider About button).
+    const char* button = nullptr;
+    int left = 0;
+    int width = 0;
+    int russianWidth = 0;
+    const char* menuItem = nullptr; // the context menu item's object name
+};
+
+// Every action of the main window, in toolbar order, then the context menu's.
+std::span<const WindowAction> WindowActions();
+
+// The toolbar's separators, by left edge.
+inline constexpr int ToolbarSeparators[] = {0, 53, 266, 512, 635};
+
+} // namespace dk
