@@ -20,7 +20,8 @@ void MainWindow::LoadInterfaceTexts() {
         // A button shows the caption as it stands; Qt would drop a trailing
         // ellipsis from it.
         action->setIconText(caption(entry.entry));
-        action->setToolTip(QString::fromStdString(Text(texts_.HintTexts, entry.entry)));
+        action->setToolTip(WithShortcut(
+            QString::fromStdString(Text(texts_.HintTexts, entry.entry)), action->shortcut()));
     }
     QStringList columns;
     for (int column = 0; column < ColumnCount; ++column)

@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
+#include "app/ScreenFit.h"
 #include "app/WindowActions.h"
+#include "app/WindowSettings.h"
 #include "browse/FileIcons.h"
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
@@ -13,6 +15,7 @@
 #include "marks/CommentRules.h"
 #include "marks/Marks.h"
 #include "output/BusyWindow.h"
+#include "output/PaintNow.h"
 #include "output/PrintCommand.h"
 #include "output/SaveListCommand.h"
 #include "output/TextExportCommand.h"
@@ -61,8 +64,6 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     small.setStyleHint(QFont::SansSerif);
     setFont(small);
     resize(922, 499);
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     std::string error;
     state_.Codec =
@@ -100,6 +101,9 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     for (const QWidget* button : toolbar_->findChildren<QToolButton*>())
         toolbarEnd = std::max(toolbarEnd, button->x() + button->width());
     setMinimumSize(toolbarEnd + 15, 201);
+    const bool restored =
+        WindowSettings::Restore(*this, *splitter_, *detailList_->horizontalHeader());
+    FitToScreen(*this, !restored);
     setAcceptDrops(true);
     searchDialog_ = new SearchDialog(texts_, this);
     aboutDialog_ = new AboutDialog(texts_, this);
@@ -206,6 +210,7 @@ void MainWindow::CreateTree() {
     folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
     folderTree_->setMinimumWidth(30);
     KeepSelectionVisible(folderTree_);
+    folderTree_->installEventFilter(this);
     folderTree_->viewport()->installEventFilter(this);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -300,8 +305,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::OpenPendingList() {
-    if (openSource_ == OpenSource::CommandLine)
-        Guarded([this] { openList(); });
+    if (openSource_ != OpenSource::CommandLine)
+        return;
+    // The window is drawn before the list is read, not left black behind
+    // the busy window.
+    PaintNow(*this);
+    Guarded([this] { openList(); });
 }
 
 void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
@@ -310,11 +319,8 @@ void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
 }
 
 void MainWindow::ShowBusyWindow(BusyOperation operation) {
-    std::optional<std::int32_t> text;
-    if (operation == BusyOperation::Loading)
-        text = caption::BusyLoading;
-    else if (operation == BusyOperation::Searching)
-        text = caption::BusySearching;
+    const std::int32_t text =
+        operation == BusyOperation::Loading ? caption::BusyLoading : caption::BusySearching;
     // The busy window lets events run as it appears; by then nothing else
     // may start.
     EnableCommands(false);
@@ -395,9 +401,12 @@ void MainWindow::openList() {
         if (source == OpenSource::Drop) {
             fileName = droppedList_;
         } else {
-            const QString chosen = prompts_->OpenFileName(
-                this, openDialog_.Title, openDialog_.Filter,
-                QFile::decodeName(QByteArray::fromStdString(FolderOf(state_.ListPath))));
+            const QString folder =
+                state_.ListPath.empty()
+                    ? WindowSettings::LastListFolder()
+                    : QFile::decodeName(QByteArray::fromStdString(FolderOf(state_.ListPath)));
+            const QString chosen =
+                prompts_->OpenFileName(this, openDialog_.Title, openDialog_.Filter, folder);
             if (chosen.isEmpty())
                 return;
             fileName = QFile::encodeName(chosen).toStdString();
@@ -414,8 +423,7 @@ void MainWindow::openList() {
         state_.Shown.SearchMode = false;
         state_.ListChanged = false;
         state_.ListPath = fileName;
-        ShowBusyWindow(source == OpenSource::Dialog ? BusyOperation::Loading
-                                                    : BusyOperation::Unnamed);
+        ShowBusyWindow(BusyOperation::Loading);
         treeChange.emplace(*treeModel_, state_.Tree);
         DiscardList();
     };
@@ -439,16 +447,19 @@ void MainWindow::openList() {
     treeChange->Done();
     treeChange.reset();
     CloseBusyWindow();
+    WindowSettings::SetLastListFolder(QFile::decodeName(QByteArray::fromStdString(FolderOf(fileName))));
     navigation_.ShowLoadedList();
     folderTree_->setFocus();
     QApplication::processEvents();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (LongOperationRunning() || !MayReleaseList())
+    if (LongOperationRunning() || !MayReleaseList()) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    WindowSettings::Save(*this, *splitter_, *detailList_->horizontalHeader());
+    event->accept();
 }
 
 bool MainWindow::AcceptsDrops() const {
@@ -487,18 +498,50 @@ void MainWindow::dropEvent(QDropEvent* event) {
     }
 }
 
+void MainWindow::ChooseTreeNode(FolderTreeNode* node) {
+    if (!node)
+        return;
+    Guarded([&] {
+        navigation_.TreeMouseUp(node, state_.Shown.SearchMode);
+        navigation_.TreeClick();
+        treeModel_->NodeChanged(SelectedTreeNode());
+    });
+}
+
+bool MainWindow::MoveToListEnd(const QKeyEvent& key) {
+    const int rows = listModel_->rowCount();
+    if (rows == 0)
+        return false;
+    const int target = key.key() == Qt::Key_Home ? 0 : rows - 1;
+    QItemSelectionModel* selection = detailList_->selectionModel();
+    const QModelIndex to = listModel_->index(target, 0);
+    const QModelIndex from = selection->currentIndex();
+    if (key.modifiers() & Qt::ShiftModifier && from.isValid())
+        selection->select(QItemSelection(listModel_->index(from.row(), 0), to),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selection->select(to, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The anchor of a Shift selection stays where it was.
+    if (!(key.modifiers() & Qt::ShiftModifier))
+        selection->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    detailList_->scrollTo(to);
+    return true;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == folderTree_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (FolderTreeNode* node =
-                FolderTreeModel::NodeAt(folderTree_->indexAt(mouse->position().toPoint()))) {
-            Guarded([&] {
-                navigation_.TreeMouseUp(node, state_.Shown.SearchMode);
-                navigation_.TreeClick();
-                treeModel_->NodeChanged(SelectedTreeNode());
-            });
-        }
+        ChooseTreeNode(FolderTreeModel::NodeAt(folderTree_->indexAt(mouse->position().toPoint())));
+    } else if (watched == folderTree_ && event->type() == QEvent::KeyPress) {
+        // The tree moves its current item first; a folder reached by the
+        // keyboard is then listed as a click lists it.
+        const QModelIndex before = folderTree_->currentIndex();
+        static_cast<QObject*>(folderTree_)->event(event);
+        const QModelIndex after = folderTree_->currentIndex();
+        if (after != before)
+            ChooseTreeNode(FolderTreeModel::NodeAt(after));
+        return true;
     } else if (watched == detailList_->viewport() &&
                event->type() == QEvent::MouseButtonDblClick) {
         Guarded([this] { navigation_.OpenSelectedRow(); });
@@ -509,6 +552,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             Guarded([this] { navigation_.OpenSelectedRow(); });
             return true;
         }
+        // Home and End go to the first and last row, not the first and last
+        // column of the row, as in every file list.
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if ((key == Qt::Key_Home || key == Qt::Key_End) &&
+            !(press->modifiers() & Qt::ControlModifier))
+            return MoveToListEnd(*press);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -624,11 +673,13 @@ void MainWindow::SelectRow(std::size_t row, bool focus) {
 }
 
 void MainWindow::SetBackHint(const Hint& hint) {
-    ActionNamed("backAction")->setToolTip(HintText(hint));
+    QAction* back = ActionNamed("backAction");
+    back->setToolTip(WithShortcut(HintText(hint), back->shortcut()));
 }
 
 void MainWindow::SetForwardHint(const Hint& hint) {
-    ActionNamed("forwardAction")->setToolTip(HintText(hint));
+    QAction* forward = ActionNamed("forwardAction");
+    forward->setToolTip(WithShortcut(HintText(hint), forward->shortcut()));
 }
 
 void MainWindow::RepaintAfterTreeClick() {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QSplitter;
 class QTableView;
@@ -106,6 +107,11 @@ private:
     bool AcceptsDrops() const;
     void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
     void showContextMenu(const QPoint& at);
+    // A folder of the tree chosen by a click or by the keyboard: listed, as
+    // navigation decides.
+    void ChooseTreeNode(FolderTreeNode* node);
+    // Home or End in the detail list, with Shift extending the selection.
+    bool MoveToListEnd(const QKeyEvent& key);
     void DiscardList();
     QAction* ActionNamed(const char* name) const;
     QString HintText(const Hint& hint) const;

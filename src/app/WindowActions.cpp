@@ -5,27 +5,39 @@
 
 namespace dk {
 
+QString WithShortcut(const QString& hint, const QKeySequence& shortcut) {
+    if (hint.isEmpty() || shortcut.isEmpty())
+        return hint;
+    const QString keys = shortcut.toString(QKeySequence::NativeText);
+    return hint.contains(keys) ? hint : hint + " (" + keys + ")";
+}
+
 std::span<const WindowAction> WindowActions() {
     static const WindowAction actions[] = {
         {.name = "openAction", .entry = caption::Open, .icon = "document-open",
          .fallbackIcon = QStyle::SP_DialogOpenButton,
          .run = [](MainWindow& window) { window.openList(); },
+         .shortcut = Qt::CTRL | Qt::Key_O,
          .button = "openButton", .left = 0, .width = 52},
         {.name = "backAction", .entry = caption::Back, .icon = "go-previous",
          .fallbackIcon = QStyle::SP_ArrowBack,
          .run = [](MainWindow& window) { window.goBack(); },
+         .shortcut = Qt::ALT | Qt::Key_Left,
          .button = "backButton", .left = 54, .width = 52},
         {.name = "forwardAction", .entry = caption::Forward, .icon = "go-next",
          .fallbackIcon = QStyle::SP_ArrowForward,
          .run = [](MainWindow& window) { window.goForward(); },
+         .shortcut = Qt::ALT | Qt::Key_Right,
          .button = "forwardButton", .left = 106, .width = 52},
         {.name = "upAction", .entry = caption::Up, .icon = "go-up",
          .fallbackIcon = QStyle::SP_ArrowUp,
          .run = [](MainWindow& window) { window.goUp(); },
+         .shortcut = QKeyCombination(Qt::Key_Backspace),
          .button = "upButton", .left = 158, .width = 52},
         {.name = "searchAction", .entry = caption::Find, .icon = "edit-find",
          .fallbackIcon = QStyle::SP_FileDialogContentsView,
          .run = [](MainWindow& window) { window.search(); },
+         .shortcut = Qt::CTRL | Qt::Key_F,
          .button = "searchButton", .left = 210, .width = 57},
         {.name = "markNeededAction", .entry = caption::Needed, .icon = "emblem-default",
          .fallbackIcon = QStyle::SP_DialogApplyButton,
@@ -42,14 +54,17 @@ std::span<const WindowAction> WindowActions() {
         {.name = "saveAction", .entry = caption::Save, .icon = "document-save",
          .fallbackIcon = QStyle::SP_DialogSaveButton,
          .run = [](MainWindow& window) { window.saveList(); },
+         .shortcut = Qt::CTRL | Qt::Key_S,
          .button = "saveButton", .left = 451, .width = 61},
         {.name = "printAction", .entry = caption::Print, .icon = "document-print",
          .fallbackIcon = QStyle::SP_FileDialogDetailedView,
          .run = [](MainWindow& window) { window.printList(); },
+         .shortcut = Qt::CTRL | Qt::Key_P,
          .button = "printButton", .left = 514, .width = 61},
         {.name = "exportAction", .entry = caption::Export, .icon = "document-export",
          .fallbackIcon = QStyle::SP_FileIcon,
          .run = [](MainWindow& window) { window.exportText(); },
+         .shortcut = Qt::CTRL | Qt::Key_E,
          .button = "exportButton", .left = 575, .width = 61},
         {.name = "aboutAction", .entry = caption::About, .icon = "help-about",
          .fallbackIcon = QStyle::SP_MessageBoxInformation,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QString>
 #include <QStyle>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,11 @@ struct WindowAction {
 
 // Every action of the main window, in toolbar order, then the context menu's.
 std::span<const WindowAction> WindowActions();
+
+// A hint with its action's shortcut after it, as tooltips show it: "Open
+// the list (Ctrl+O)". A hint that already names the shortcut, or is empty,
+// stays as it is.
+QString WithShortcut(const QString& hint, const QKeySequence& shortcut);
 
 // The toolbar's separators, by left edge.
 inline constexpr int ToolbarSeparators[] = {0, 53, 266, 512, 635};

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     dk::RemoveStaleTemporaryFolders();
     QApplication::setApplicationName(dk::ApplicationTitle);
+    // Where the window's remembered size and places are kept.
+    QApplication::setOrganizationName("Dorvik");
 
     // argv as QApplication leaves it, without the options Qt took for itself.
     const dk::StartupOptions options = dk::ParseStartupOptions(argc, argv);

@@ -19,7 +19,6 @@ public:
 };
 
 // The long operation a busy window stands for; it chooses the window's text.
-// An open that no Open button started (the command line, a drop) shows none.
-enum class BusyOperation { Unnamed, Loading, Searching };
+enum class BusyOperation { Loading, Searching };
 
 } // namespace dk

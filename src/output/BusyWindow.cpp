@@ -1,5 +1,7 @@
 #include "output/BusyWindow.h"
 
+#include "output/PaintNow.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -29,8 +31,7 @@ void BusyWindow::ShowBusy(std::optional<std::int32_t> captionIndex) {
         move(centre - QPoint(width() / 2, height() / 2));
     }
     show();
-    repaint();
-    QCoreApplication::processEvents();
+    PaintNow(*this);
 }
 
 // Only the operation that showed the window closes it: the work it stands for

@@ -21,9 +21,8 @@ public:
 
     // Shows the window with the CaptionTexts entry `captionIndex` on its panel
     // (the operation's sender chooses it: caption::BusyLoading, BusySaving,
-    // BusySearching), or with an empty panel when none is given; repaints it
-    // at once and lets pending window events run once, so it is up before the
-    // work starts.
+    // BusySearching), or with an empty panel when none is given; it is mapped
+    // and painted, text and all, before the work starts.
     void ShowBusy(std::optional<std::int32_t> captionIndex);
 
 protected:

@@ -31,17 +31,17 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
         const char* hint;
     };
     const Place buttons[] = {
-        {Button("openButton"), 0, 52, "Открыть", "Открыть список файлов"},
-        {Button("backButton"), 54, 52, "Назад", "Назад"},
-        {Button("forwardButton"), 106, 52, "Вперёд", "Вперёд"},
-        {Button("upButton"), 158, 52, "Вверх", "Вверх"},
-        {Button("searchButton"), 210, 57, "Поиск", "Поиск"},
+        {Button("openButton"), 0, 52, "Открыть", "Открыть список файлов (Ctrl+O)"},
+        {Button("backButton"), 54, 52, "Назад", "Назад (Alt+Left)"},
+        {Button("forwardButton"), 106, 52, "Вперёд", "Вперёд (Alt+Right)"},
+        {Button("upButton"), 158, 52, "Вверх", "Вверх (Backspace)"},
+        {Button("searchButton"), 210, 57, "Поиск", "Поиск (Ctrl+F)"},
         {Button("neededButton"), 268, 61, "Нужно", "Пометить как нужный"},
         {Button("notNeededButton"), 329, 61, "Не нужно", "Пометить как не нужный"},
         {Button("clearButton"), 390, 61, "Очистить", "Снять метки"},
-        {Button("saveButton"), 451, 61, "Сохранить", "Сохранить файл"},
-        {Button("printButton"), 514, 61, "Печать", "Распечатать"},
-        {Button("exportButton"), 575, 61, "Экспорт", "Экспорт в текстовый формат"},
+        {Button("saveButton"), 451, 61, "Сохранить", "Сохранить файл (Ctrl+S)"},
+        {Button("printButton"), 514, 61, "Печать", "Распечатать (Ctrl+P)"},
+        {Button("exportButton"), 575, 61, "Экспорт", "Экспорт в текстовый формат (Ctrl+E)"},
         {Button("aboutButton"), 636, 75, "О программе", "О программе (Ctrl+F1)"},
     };
     for (const Place& b : buttons) {
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, OpensTheListNamedOnTheCommandLine) {
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
     EXPECT_TRUE(Tree()->isExpanded(Tree()->currentIndex()));
-    EXPECT_EQ(Button("backButton")->toolTip(), "Назад");
+    EXPECT_EQ(Button("backButton")->toolTip(), "Назад (Alt+Left)");
     EXPECT_TRUE(form->isEnabled());
 }
 
@@ -138,12 +138,12 @@ TEST_F(MainWindowTest, TreeClicksThenBackAndForward) {
     ClickTree(Node("AB"));
     ClickTree(Node("ABC"));
     EXPECT_EQ(Rows(), QStringList({"..", "c.txt"}));
-    EXPECT_EQ(Button("backButton")->toolTip(), "B");
+    EXPECT_EQ(Button("backButton")->toolTip(), "B (Alt+Left)");
 
     QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(Button("forwardButton")->toolTip(), "C");
+    EXPECT_EQ(Button("forwardButton")->toolTip(), "C (Alt+Right)");
     QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     QTest::mouseClick(Button("backButton"), Qt::LeftButton);

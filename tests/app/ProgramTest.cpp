@@ -99,5 +99,35 @@ TEST(Program, OpensAnyListNameAndReportsAWriteBeyondTheFileSizeLimit) {
     EXPECT_GT(test::ReadBytes(dir / "opened.png").size(), 4096u);
 }
 
+// Width and height of a PNG image, from its header.
+std::pair<int, int> PngSize(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = test::ReadBytes(path);
+    if (bytes.size() < 24)
+        return {0, 0};
+    auto at = [&](std::size_t i) {
+        return bytes[i] << 24 | bytes[i + 1] << 16 | bytes[i + 2] << 8 | bytes[i + 3];
+    };
+    return {at(16), at(20)};
+}
+
+TEST(Program, FitsASmallScreenAtDoubleScale) {
+    test::TempDir dir;
+    test::ScopedEnv tmp("TMP", dir.Path().c_str());
+    test::ScopedEnv config("XDG_CONFIG_HOME", dir.Path().c_str());
+    const std::string screen =
+        R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 850}]})";
+    test::WriteBytes(dir / "screen.json", {screen.begin(), screen.end()});
+    const std::string platform = "offscreen:configfile=" + (dir / "screen.json");
+    test::ScopedEnv offscreen("QT_QPA_PLATFORM", platform.c_str());
+    test::ScopedEnv scale("QT_SCALE_FACTOR", "2");
+    const ViewerRun run = RunViewer({"--screenshot", dir / "window.png"}, RLIM_INFINITY,
+                                    dir / "err.txt");
+    ASSERT_TRUE(run.exited && run.status == 0) << run.status << "\n" << run.err;
+    const auto [width, height] = PngSize(dir / "window.png");
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 1366) << "the window is as wide as the screen at most, in device pixels";
+    EXPECT_LE(height, 850);
+}
+
 } // namespace
 } // namespace dk

@@ -21,7 +21,7 @@ struct FakePrompts : UserPrompts {
     std::vector<QString> questions;
     std::deque<QMessageBox::StandardButton> answers; // Question answers, in order
     std::deque<QString> files;                       // names the file dialogs return
-    QString lastFilter, lastTitle, lastProposed;
+    QString lastFilter, lastTitle, lastProposed, lastFolder;
 
     void Message(QWidget*, const QString& text, QMessageBox::Icon icon,
                  const QString& caption) override {
@@ -37,7 +37,8 @@ struct FakePrompts : UserPrompts {
         return answer;
     }
     QString OpenFileName(QWidget*, const QString& title, const QString& filter,
-                         const QString&) override {
+                         const QString& folder) override {
+        lastFolder = folder;
         lastTitle = title;
         lastFilter = filter;
         return Next();

@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,9 @@ protected:
     std::unique_ptr<MainWindow> form;
     // Qt's own checks of both models, from before the first open to the end.
     std::vector<std::unique_ptr<QAbstractItemModelTester>> modelTesters;
+
+    // Each test starts as a first run: nothing remembered.
+    void SetUp() override { QSettings().clear(); }
 
     std::string MakeList(const std::string& name, const std::string& description = SampleTree) {
         const std::string path = dir / name;
@@ -74,6 +78,19 @@ protected:
     QMenu* ContextMenu() { return Find<QMenu>("contextMenu"); }
     FolderTreeModel& TreeModel() { return *qobject_cast<FolderTreeModel*>(Tree()->model()); }
     ListViewModel& ListModel() { return *qobject_cast<ListViewModel*>(List()->model()); }
+
+    // Keys as the user types them at the window: the window manager has made
+    // the main window active again once any dialog or progress window went,
+    // which the offscreen platform does not do by itself.
+    void Press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+        QApplication::setActiveWindow(form.get());
+#else
+        form->activateWindow();
+        QApplication::processEvents();
+#endif
+        QTest::keyClick(widget, key, modifiers);
+    }
 
     FolderTreeNode* Node(const std::string& path) { return TreeNode(form->State().Tree, path); }
     void ClickTree(FolderTreeNode* node) {
