@@ -416,24 +416,25 @@ void MainWindow::openList() {
     if (!MayReleaseList())
         return;
 
-    // From the moment reading starts the old list is gone, whatever the
-    // outcome; the tree's model is reset until the new tree stands.
+    // The busy window stands over the whole load, unpacking included, which
+    // takes most of its time. From the moment reading starts the old list is
+    // gone, whatever the outcome; the tree's model is reset until the new
+    // tree stands.
+    ShowBusyWindow(BusyOperation::Loading);
     std::optional<FolderTreeModel::TreeChange> treeChange;
     auto beforeRead = [&] {
         state_.Shown.SearchMode = false;
         state_.ListChanged = false;
         state_.ListPath = fileName;
-        ShowBusyWindow(BusyOperation::Loading);
         treeChange.emplace(*treeModel_, state_.Tree);
         DiscardList();
     };
     LoadResult loaded = LoadList(container_, fileName, &state_.Tree, beforeRead);
     if (loaded.Error != LoadError::None) {
-        if (treeChange) {
-            // The old list is gone and the new one did not come: an empty window.
-            treeChange.reset();
-            CloseBusyWindow();
-        }
+        // After reading started, the old list is gone and the new one did not
+        // come: an empty window. Before, the old list stays.
+        treeChange.reset();
+        CloseBusyWindow();
         QString text = QString::fromStdString(LoadMessage(texts_, loaded.Error, fileName));
         // Where the temporary folder cannot take the data, say which folder.
         if (loaded.Error == LoadError::DataFileUnopenable && !loaded.Detail.empty())

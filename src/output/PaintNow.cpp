@@ -19,6 +19,13 @@ void PaintNow(QWidget& window) {
             break;
         QThread::msleep(5);
     }
+    // The window manager frames a window just after it maps it, and a frame
+    // drawn around it clears it once more; a moment more lets that pass.
+    const QDeadlineTimer settled(30);
+    while (!settled.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(2);
+    }
     window.repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
