@@ -45,7 +45,8 @@ void RunPrintCommand(CommandHost& host, std::size_t lineBytesLimit) {
         // progress window of its own: the user waits for what they asked to see.
         const auto preview = [&](QPrinter& shown) {
             QApplication::setOverrideCursor(Qt::BusyCursor);
-            const PrintLinesResult collected = CollectPrintLines(entries, codec, nullptr, lineBytesLimit);
+            const PrintLinesResult collected =
+                CollectPrintLines(entries, codec, nullptr, lineBytesLimit);
             if (collected.Status == PrintLinesStatus::Done)
                 PrintLines(shown, collected.Lines, footer);
             QApplication::restoreOverrideCursor();

@@ -78,6 +78,9 @@ PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines
     if (progress && progress->CancelRequested())
         return PrintOutcome::Cancelled;
     const std::vector<std::size_t> sequence = PageSequence(printer, pages.size());
+    // A range beyond the last page leaves nothing to print, not a blank sheet.
+    if (sequence.empty())
+        return PrintOutcome::Printed;
     if (beforePrinting)
         beforePrinting();
 

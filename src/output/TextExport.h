@@ -26,7 +26,7 @@ enum class ExportStatus {
 
 struct ExportResult {
     ExportStatus Status = ExportStatus::Done;
-    std::string Detail; // the system's reason for a failure
+    std::string Detail;      // the system's reason for a failure
     std::uint64_t Files = 0; // the file lines written
 };
 

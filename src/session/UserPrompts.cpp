@@ -2,9 +2,9 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QPrinter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace dk {
@@ -55,8 +55,8 @@ QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const
 }
 
 PrintChoice QtUserPrompts::ChoosePrintSettings(QWidget* parent, QPrinter& printer,
-                                              const QString& previewCaption,
-                                              const std::function<void(QPrinter&)>& render) {
+                                               const QString& previewCaption,
+                                               const std::function<void(QPrinter&)>& render) {
     // Closing the preview without printing goes back to the print dialog, as
     // the preview was only a look before choosing.
     for (;;) {

@@ -57,7 +57,9 @@ protected:
     }
 };
 
-bool HavePdfToText() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+bool HavePdfToText() {
+    return std::system("command -v pdftotext >/dev/null 2>&1") == 0;
+}
 
 TEST_F(PrintAndExport, TheDialogChoosesThePrinterAndEveryPageNamesTheListAndItsNumber) {
     if (!HavePdfToText())
@@ -140,7 +142,7 @@ TEST_F(PrintAndExport, PagesAndCopiesChosenInTheDialogArePrinted) {
     struct Case {
         const char* name;
         std::function<void(QPrinter&)> settings;
-        std::vector<std::size_t> pages; // from 1, in the order printed
+        std::vector<std::size_t> pages; // from 1, in the order printed; none: all, last first
     };
     const Case cases[] = {
         {"page 2 only",
@@ -165,9 +167,7 @@ TEST_F(PrintAndExport, PagesAndCopiesChosenInTheDialogArePrinted) {
              p.setCollateCopies(false);
          },
          {1, 1, 2, 2}},
-        {"the last page first",
-         [](QPrinter& p) { p.setPageOrder(QPrinter::LastPageFirst); },
-         {}},
+        {"the last page first", [](QPrinter& p) { p.setPageOrder(QPrinter::LastPageFirst); }, {}},
     };
     for (const Case& c : cases) {
         prompts.printChoices = {PrintChoice::Print};
@@ -184,6 +184,18 @@ TEST_F(PrintAndExport, PagesAndCopiesChosenInTheDialogArePrinted) {
                       std::string::npos)
                 << c.name << ", sheet " << i << ": " << printed[i];
     }
+
+    // Pages past the last one: nothing to print, not even a blank sheet.
+    std::remove(pdf.c_str());
+    prompts.printChoices = {PrintChoice::Print};
+    prompts.printSettings = [](QPrinter& p) {
+        p.setPrintRange(QPrinter::PageRange);
+        p.setPageRanges(QPageRanges::fromString("90-99"));
+    };
+    QTest::mouseClick(form->printButton, Qt::LeftButton);
+    EXPECT_FALSE(test::FileExists(pdf));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
 }
 
 TEST_F(PrintAndExport, ANamedPdfIsPrintedWithoutTheDialog) {

@@ -270,9 +270,7 @@ TEST(PrintLayout, BreaksPagesOnlyBeforeALineThatFollows) {
 // Every character 10 pixels wide, every line as high as it is told.
 struct TallMeasurer : PrintMeasurer {
     int height = 0;
-    int TextWidth(std::string_view text) override {
-        return 10 * static_cast<int>(text.size());
-    }
+    int TextWidth(std::string_view text) override { return 10 * static_cast<int>(text.size()); }
     int TextHeight(std::string_view) override { return height; }
 };
 
