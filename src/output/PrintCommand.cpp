@@ -1,5 +1,6 @@
 #include "output/PrintCommand.h"
 
+#include "list/ListPaths.h"
 #include "output/OutputHost.h"
 #include "output/PrintLayout.h"
 #include "output/Printing.h"
@@ -8,6 +9,8 @@
 #include "session/UserPrompts.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPrinter>
 #include <QWidget>
 
 namespace dk {
@@ -20,17 +23,40 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
     }
     if (state.Shown.SearchMode)
         return;
-    // The progress window lets events run; what the print reads is taken
-    // before it does.
+    // The dialogs and the progress window let events run; what the print
+    // reads is taken before they do.
     const std::span<ListNode* const> entries = state.Shown.CurrentEntries;
     const TextCodec* codec = state.Codec.get();
-    const QString documentName = host.DialogParent()->windowTitle();
+    const LocaleTexts& texts = host.CommandTexts();
+    const PrintFooter footer{
+        QFile::decodeName(QByteArray::fromStdString(FileNameOf(state.ListPath))),
+        QString::fromStdString(Text(texts.MessageTexts, message::PrintPage))};
     host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {
         OutputHost& host;
         ~Reenable() { host.EnableCommands(true); }
     } reenable{host};
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(footer.Name);
+    if (!PrintToNamedFile(printer)) {
+        // The preview lays the pages out as the print would, without a
+        // progress window of its own: the user waits for what they asked to see.
+        const auto preview = [&](QPrinter& shown) {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            const PrintLinesResult collected =
+                CollectPrintLines(entries, codec, nullptr, lineBytesLimit);
+            if (collected.Status == PrintLinesStatus::Done)
+                PrintLines(shown, collected.Lines, footer);
+            QApplication::restoreOverrideCursor();
+        };
+        const PrintChoice choice = host.Prompts().ChoosePrintSettings(
+            host.DialogParent(), printer,
+            QString::fromStdString(Text(texts.CaptionTexts, caption::PrintPreview)), preview);
+        if (choice != PrintChoice::Print)
+            return;
+    }
 
     const bool english = IsLanguage(currentLanguage, "ENG");
     ProgressRun run;
@@ -47,7 +73,7 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
         return;
     }
     bool cursorSet = false;
-    const PrintOutcome printed = PrintLines(collected.Lines, documentName, &run, [&] {
+    const PrintOutcome printed = PrintLines(printer, collected.Lines, footer, &run, [&] {
         progress.Finish();
         QApplication::setOverrideCursor(Qt::BusyCursor);
         cursorSet = true;

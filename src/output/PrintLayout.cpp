@@ -181,6 +181,14 @@ std::vector<PrintPage> LayoutPrintPages(std::span<const std::string> lines, Page
     return pages;
 }
 
+FooterPage PlaceFooter(PageSize page, int lineHeight) {
+    const int footerY = page.Height - lineHeight;
+    // The lowest a line reaches is the body's bottom less twice the margin,
+    // plus a split line's two parts.
+    const int body = std::min(footerY, footerY - 2 * lineHeight + 2 * PrintMargin);
+    return {{page.Width, body}, footerY};
+}
+
 std::size_t VisibleBytes(std::string_view text, int width, PrintMeasurer& measure) {
     CharacterStarts starts(text);
     const std::ptrdiff_t fitting = LongestFittingPrefix(text, starts, width, measure);

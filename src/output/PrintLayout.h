@@ -93,6 +93,21 @@ constexpr int PrintMargin = 100;
 std::vector<PrintPage> LayoutPrintPages(std::span<const std::string> lines, PageSize page,
                                         PrintMeasurer& measure, ProgressSink* progress = nullptr);
 
+// A page with a footer line: the lines are laid out on Body, the top of the
+// page, and the footer is drawn with its top at FooterY, the last line of the
+// page.
+struct FooterPage {
+    PageSize Body;
+    int FooterY = 0;
+};
+
+// Makes room for a footer `lineHeight` high at the bottom of `page`, so that
+// no line LayoutPrintPages places on Body reaches into it. A line may start
+// up to twice PrintMargin above Body's bottom and, split, take a second line
+// below that, so the body ends higher than the footer when lines are taller
+// than PrintMargin.
+FooterPage PlaceFooter(PageSize page, int lineHeight);
+
 // The bytes of `text` (UTF-8) that can show in `width` pixels: every
 // character that starts inside it. What lies beyond the edge of the page
 // never reaches the paper, so it need not be drawn.

@@ -24,7 +24,8 @@ std::string& LastExportFolder() {
 }
 
 ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
-                            std::string& lastExportFolder, ProgressSink* progress) {
+                            std::string& lastExportFolder, ProgressSink* progress,
+                            std::uint64_t* files) {
     ExportStatus status = ExportStatus::Done;
     std::string line;
     WalkWithFolderPath(entries, [&](const ListNode& entry, std::string_view path) {
@@ -54,6 +55,8 @@ ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
             status = ExportStatus::WriteFailed;
             return false;
         }
+        if (files)
+            ++*files;
         return true;
     });
     return status;
@@ -137,12 +140,15 @@ ExportResult ExportFile::Finish() {
 
 ExportResult WriteTextExport(const ListNode& root, ExportFile& file, std::string& lastExportFolder,
                              ProgressSink* progress) {
-    const ExportStatus written = WriteTextLines(root.Children, file, lastExportFolder, progress);
+    std::uint64_t files = 0;
+    const ExportStatus written =
+        WriteTextLines(root.Children, file, lastExportFolder, progress, &files);
     // A cancelled export keeps what it wrote, so that much must still reach
     // the disk.
     ExportResult finished = file.Finish();
     if (finished.Status == ExportStatus::Done && written == ExportStatus::Cancelled)
         finished.Status = ExportStatus::Cancelled;
+    finished.Files = files;
     return finished;
 }
 

@@ -6,6 +6,7 @@
 #include "session/ProgressSink.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ enum class ExportStatus {
 
 struct ExportResult {
     ExportStatus Status = ExportStatus::Done;
-    std::string Detail; // the system's reason for a failure
+    std::string Detail;      // the system's reason for a failure
+    std::uint64_t Files = 0; // the file lines written
 };
 
 // The folder path of the file line most recently written by any export in
@@ -37,9 +39,11 @@ std::string& LastExportFolder();
 // the entries' current order. An entry whose Kind is not 'D' is a file, and
 // what lies below it is not visited. One progress step per entry, folders
 // included; when the user has asked to cancel, nothing more is written.
-// Stops at the first write that fails.
+// Stops at the first write that fails. Adds the file lines written to
+// `files` when it is given.
 ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
-                            std::string& lastExportFolder, ProgressSink* progress);
+                            std::string& lastExportFolder, ProgressSink* progress,
+                            std::uint64_t* files = nullptr);
 
 // The export's output file, written through a large buffer. A failed write is
 // remembered, so the end of the export can tell a full disk from a complete
@@ -71,7 +75,8 @@ private:
 
 // Writes the lines of the whole tree below `root` to a created file and
 // closes it. Done, Cancelled (the file holds the lines written until then)
-// or WriteFailed.
+// or WriteFailed, with the number of file lines written: none for a list
+// that holds only folders, whose export is an empty file.
 ExportResult WriteTextExport(const ListNode& root, ExportFile& file, std::string& lastExportFolder,
                              ProgressSink* progress);
 

@@ -62,6 +62,14 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     const std::string failure = ExportMessage(texts, result, path);
     if (!failure.empty())
         host.Prompts().Message(window, QString::fromStdString(failure));
+    // An export with lines shows them in its file; an empty file would say
+    // nothing, so the user is told the list held no files to write.
+    if (result.Status == ExportStatus::Done && result.Files == 0)
+        host.Prompts().Message(
+            window,
+            QString::fromStdString(Text(texts.MessageTexts, message::ExportedNoFiles)) +
+                QFile::decodeName(QByteArray::fromStdString(path)),
+            QMessageBox::Information);
 }
 
 } // namespace dk

@@ -30,13 +30,13 @@ const TableTexts& CaptionTable() {
          "Все файлы(*.*)|*.*|*.TXT|*.txt", "Список файлов (*.dk)|*.dk", "Отменить", "Папок:",
          "Файлов:", "Загрузка данных...", "Сохранение данных...", "Поиск данных...",
          "Ввод комментария", "Принять", "Отмена", "Комментарий для файла",
-         "Комментарий для папки"},
+         "Комментарий для папки", "Просмотр"},
         {"Open", "Back", "Forward", "Up", "Find", "Required", "Useless", "Clear", "Save",
          "Print", "Export", "Help", "Comment", "File Name", "Size, kB", "Created", "Changed",
          "Attributes", "Comments", "Export in text format", "Choose a list of damaged files",
          "All files (*.*)|*.*|*.TXT|*.txt", "Files (*.dk)|*.dk", "Cancel", "Folders:", "Files:",
          "Loading Data...", "Save Data...", "Data search...", "Enter comment ", "Apply", "Cancel",
-         "Comment for File", "Commeny for folfer"}};
+         "Comment for File", "Commeny for folfer", "Preview"}};
     return table;
 }
 
@@ -78,7 +78,8 @@ const TableTexts& MessageTable() {
          "Отсутствуют данные для сохранения", "Прогресс сохранения DK-файла",
          "Выберите файл или папку, к которой хотите оставить комментарий",
          "Выбрано более одного файла и/или папки!", "Сохранить изменения ?",
-         "Комментарий не введён!", "Список пуст"},
+         "Комментарий не введён!", "Список пуст", "Страница %1 из %2",
+         "Экспортировано 0 файлов в "},
         {"Error", "File not found", "Unpack file error",
          "Perhaps there is a folder with a matching name",
          "please open the file from another location", "File is empty!",
@@ -88,7 +89,8 @@ const TableTexts& MessageTable() {
          "No data to save", "Saving DK-file",
          "Select the file or folder that you want to leave a comment",
          "Selected more than one file, and (or) folders!", "Save changes ?",
-         "Commentary is not entered !", "List is empty"}};
+         "Commentary is not entered !", "List is empty", "Page %1 of %2",
+         "Exported 0 files to "}};
     return table;
 }
 

@@ -60,7 +60,7 @@ enum : std::int32_t {
     Comment, ColumnName, ColumnSize, ColumnCreated, ColumnModified, ColumnAttributes,
     ColumnComment, ExportTitle, DamagedListTitle, DamagedListFilter, OpenFilter, Cancel,
     Folders, Files, BusyLoading, BusySaving, BusySearching, CommentTitle, CommentApply,
-    CommentCancel, CommentForFile, CommentForFolder
+    CommentCancel, CommentForFile, CommentForFolder, PrintPreview
 };
 }
 namespace hint {
@@ -77,7 +77,7 @@ enum : std::int32_t {
     Error = 0, FileNotFound, UnpackError, SameNameFolder, OpenElsewhere, FileEmpty, LoadError,
     PageNotOpened, NoDataToExport, ReplaceFile, Request, CreateFileError, ExportProgress,
     NoDataToPrint, InitError, NoSelection, NoDataToSave, SaveProgress, SelectToComment,
-    SeveralSelected, SaveChanges, NoComment, ListEmpty
+    SeveralSelected, SaveChanges, NoComment, ListEmpty, PrintPage, ExportedNoFiles
 };
 }
 

@@ -1,6 +1,11 @@
 #include "session/UserPrompts.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
 
 namespace dk {
 
@@ -47,6 +52,37 @@ QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const
     // The window asks about replacing files itself.
     return QFileDialog::getSaveFileName(parent, title, proposed, QtNameFilters(filter).join(";;"),
                                         nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+PrintChoice QtUserPrompts::ChoosePrintSettings(QWidget* parent, QPrinter& printer,
+                                               const QString& previewCaption,
+                                               const std::function<void(QPrinter&)>& render) {
+    // Closing the preview without printing goes back to the print dialog, as
+    // the preview was only a look before choosing.
+    for (;;) {
+        QPrintDialog dialog(&printer, parent);
+        bool preview = false;
+        // The dialog has no preview of its own; the button goes into its row
+        // of buttons. Accepting first puts the choices made so far (printer,
+        // paper) on the printer, so the preview shows the pages as they print.
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+            QPushButton* button = buttons->addButton(previewCaption, QDialogButtonBox::ActionRole);
+            button->setObjectName("previewButton");
+            QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
+                preview = true;
+                dialog.accept();
+            });
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return PrintChoice::Cancelled;
+        if (!preview)
+            return PrintChoice::Print;
+        QPrintPreviewDialog previewDialog(&printer, parent);
+        QObject::connect(&previewDialog, &QPrintPreviewDialog::paintRequested, &previewDialog,
+                         [&](QPrinter* shown) { render(*shown); });
+        if (previewDialog.exec() == QDialog::Accepted)
+            return PrintChoice::PrintedFromPreview;
+    }
 }
 
 } // namespace dk

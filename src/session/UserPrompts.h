@@ -2,10 +2,19 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
+class QPrinter;
 class QWidget;
 
 namespace dk {
+
+// What the user did in the print dialog.
+enum class PrintChoice {
+    Cancelled,          // nothing is to be printed
+    Print,              // print on the printer as the dialog left it
+    PrintedFromPreview, // the preview has printed the pages itself
+};
 
 // The standard dialogs the window puts in front of the user. The window talks
 // to them only through this, so tests can answer in the user's place.
@@ -26,6 +35,12 @@ public:
                                  const QString& folder) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& proposed) = 0;
+    // The print dialog on `printer`: printer, pages, copies, and a button
+    // captioned `previewCaption` that shows the pages `render` draws on the
+    // printer it is given. The preview may print them itself.
+    virtual PrintChoice ChoosePrintSettings(QWidget* parent, QPrinter& printer,
+                                            const QString& previewCaption,
+                                            const std::function<void(QPrinter&)>& render) = 0;
 };
 
 // The real dialogs.
@@ -40,6 +55,9 @@ public:
                          const QString& folder) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& proposed) override;
+    PrintChoice ChoosePrintSettings(QWidget* parent, QPrinter& printer,
+                                    const QString& previewCaption,
+                                    const std::function<void(QPrinter&)>& render) override;
 };
 
 // The caption of plain message boxes, and the main window's.

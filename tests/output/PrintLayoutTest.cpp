@@ -267,5 +267,46 @@ TEST(PrintLayout, BreaksPagesOnlyBeforeALineThatFollows) {
     EXPECT_TRUE(none[0].empty());
 }
 
+// Every character 10 pixels wide, every line as high as it is told.
+struct TallMeasurer : PrintMeasurer {
+    int height = 0;
+    int TextWidth(std::string_view text) override { return 10 * static_cast<int>(text.size()); }
+    int TextHeight(std::string_view) override { return height; }
+};
+
+TEST(PrintLayout, TheFooterKeepsTheLastLineOfThePageToItself) {
+    struct Case {
+        PageSize page;
+        int lineHeight;
+        int bodyHeight;
+    };
+    const Case cases[] = {
+        {{1200, 2000}, 50, 1950},  // short lines: only the footer's own line
+        {{1200, 2000}, 100, 1900}, // as tall as the margin: still just that
+        {{1200, 2000}, 153, 1741}, // 8 points at 1200 dpi: a split line may reach lower
+        {{1200, 1200}, 300, 500},  // far taller than the margin
+    };
+    for (const Case& c : cases) {
+        const FooterPage footed = PlaceFooter(c.page, c.lineHeight);
+        EXPECT_EQ(footed.FooterY, c.page.Height - c.lineHeight) << c.lineHeight;
+        EXPECT_EQ(footed.Body.Width, c.page.Width) << c.lineHeight;
+        EXPECT_EQ(footed.Body.Height, c.bodyHeight) << c.lineHeight;
+
+        // Whatever falls at the foot of a page, a line or the tail of a split
+        // one, ends above the footer.
+        TallMeasurer measure;
+        measure.height = c.lineHeight;
+        for (int before = 0; before < 40; ++before) {
+            std::vector<std::string> lines(static_cast<std::size_t>(before), "short");
+            lines.push_back(std::string(200, 'w')); // wider than the page: split
+            lines.push_back("after");
+            for (const PrintPage& page : LayoutPrintPages(lines, footed.Body, measure))
+                for (const PrintDraw& draw : page)
+                    EXPECT_LE(draw.Y + c.lineHeight, footed.FooterY)
+                        << c.lineHeight << " with " << before << " lines before: " << draw.Text;
+        }
+    }
+}
+
 } // namespace
 } // namespace dk

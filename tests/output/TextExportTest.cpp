@@ -168,6 +168,39 @@ TEST_F(ExportToFile, ACancelledExportKeepsTheLinesWrittenSoFar) {
     EXPECT_EQ(ExportMessage(texts, result, path), "");
 }
 
+TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
+    struct Case {
+        const char* name;
+        const char* description;
+        std::uint64_t files;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"the worked example", WorkedExample, 4, 48},
+        {"folders only: an empty file", "D Empty\n  D Deeper\nD Other\n", 0, 0},
+        {"a file deep below empty folders", "D A\n  D B\n    F f\nD C\n", 1, 9},
+    };
+    for (const Case& c : cases) {
+        lastFolder.clear();
+        const auto described = test::LoadDescription(c.description);
+        const ExportResult result = ExportTextFile(*described->Root(), path, lastFolder, nullptr);
+        EXPECT_EQ(result.Status, ExportStatus::Done) << c.name;
+        EXPECT_EQ(result.Files, c.files) << c.name;
+        EXPECT_EQ(test::ReadBytes(path).size(), c.bytes) << c.name;
+    }
+
+    // A cancelled export counts the lines it wrote before it stopped.
+    struct StopAtThird : ProgressSink {
+        int steps = 0;
+        void Step() override { ++steps; }
+        bool CancelRequested() const override { return steps >= 3; }
+    } stop;
+    lastFolder.clear();
+    const ExportResult cancelled = ExportTextFile(*document->Root(), path, lastFolder, &stop);
+    EXPECT_EQ(cancelled.Status, ExportStatus::Cancelled);
+    EXPECT_EQ(cancelled.Files, 1u) << "Docs\\a.txt only";
+}
+
 TEST_F(ExportToFile, AFileThatCannotBeCreatedIsReported) {
     const std::string missing = dir / "no/such/folder/out.txt";
     const ExportResult result = ExportTextFile(*document->Root(), missing, lastFolder, nullptr);

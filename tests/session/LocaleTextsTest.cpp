@@ -9,15 +9,15 @@ TEST(LocaleTexts, LookupByIndexAndLanguage) {
     LocaleTexts texts;
     EXPECT_EQ(LocalText(texts.MessageTexts, 0, "rus"), "") << "nothing stored yet";
     BuildInterfaceTexts(texts);
-    EXPECT_EQ(texts.CaptionTexts.Count(), 34);
+    EXPECT_EQ(texts.CaptionTexts.Count(), 35);
     EXPECT_EQ(texts.HintTexts.Count(), 21);
     EXPECT_EQ(texts.AboutTexts.Count(), 7);
-    EXPECT_EQ(texts.MessageTexts.Count(), 23);
+    EXPECT_EQ(texts.MessageTexts.Count(), 25);
 
     EXPECT_EQ(LocalText(texts.HintTexts, 20, "rus"), "Повреждённый");
     EXPECT_EQ(LocalText(texts.HintTexts, 21, "rus"), "");
     EXPECT_EQ(LocalText(texts.CaptionTexts, -1, "rus"), "");
-    EXPECT_EQ(LocalText(texts.CaptionTexts, 34, "eng"), "");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, 35, "eng"), "");
     EXPECT_EQ(LocalText(texts.MessageTexts, 0, "Rus"), "Ошибка");
     EXPECT_EQ(LocalText(texts.MessageTexts, 0, "ENG"), "Error");
     EXPECT_EQ(LocalText(texts.MessageTexts, 0, "deu"), "");
@@ -26,6 +26,10 @@ TEST(LocaleTexts, LookupByIndexAndLanguage) {
     EXPECT_EQ(LocalText(texts.CaptionTexts, 29, "eng"), "Enter comment ");
     EXPECT_EQ(LocalText(texts.CaptionTexts, 22, "rus"), "Список файлов (*.dk)|*.dk");
     EXPECT_EQ(LocalText(texts.HintTexts, hint::Hidden, "eng"), "Hidden");
+    EXPECT_EQ(LocalText(texts.MessageTexts, message::PrintPage, "rus"), "Страница %1 из %2");
+    EXPECT_EQ(LocalText(texts.MessageTexts, message::ExportedNoFiles, "eng"),
+              "Exported 0 files to ");
+    EXPECT_EQ(LocalText(texts.CaptionTexts, caption::PrintPreview, "rus"), "Просмотр");
 
     LocaleTexts again = texts;
     BuildInterfaceTexts(again);

@@ -6,8 +6,10 @@
 
 #include "UiTestHelpers.h"
 
+#include <QPrinter>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace dk::test {
 
@@ -22,6 +24,14 @@ struct FakePrompts : UserPrompts {
     std::deque<QMessageBox::StandardButton> answers; // Question answers, in order
     std::deque<QString> files;                       // names the file dialogs return
     QString lastFilter, lastTitle, lastProposed, lastFolder;
+    // The print dialog: its answers in order (Cancelled when none are left),
+    // the PDF an answer other than Cancelled prints into, and what the user
+    // sets in the dialog besides.
+    std::deque<PrintChoice> printChoices;
+    QString printFile;
+    std::function<void(QPrinter&)> printSettings;
+    int printDialogs = 0;
+    QString previewCaption;
 
     void Message(QWidget*, const QString& text, QMessageBox::Icon icon,
                  const QString& caption) override {
@@ -49,6 +59,25 @@ struct FakePrompts : UserPrompts {
         lastFilter = filter;
         lastProposed = proposed;
         return Next();
+    }
+    // PrintedFromPreview draws the pages as the preview's own print does.
+    PrintChoice ChoosePrintSettings(QWidget*, QPrinter& printer, const QString& caption,
+                                    const std::function<void(QPrinter&)>& render) override {
+        ++printDialogs;
+        previewCaption = caption;
+        if (printChoices.empty())
+            return PrintChoice::Cancelled;
+        const PrintChoice choice = printChoices.front();
+        printChoices.pop_front();
+        if (choice == PrintChoice::Cancelled)
+            return choice;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+        if (printSettings)
+            printSettings(printer);
+        if (choice == PrintChoice::PrintedFromPreview)
+            render(printer);
+        return choice;
     }
     QString Next() {
         if (files.empty())
