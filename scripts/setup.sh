@@ -4,8 +4,11 @@
 # Usage: scripts/setup.sh BUILD_DIR [CMAKE OPTIONS...]
 set -euo pipefail
 
+# The build and the tests; then what the viewer loads by name at run time
+# (Qt's translations).
 packages=(cmake g++ make pkg-config qt6-base-dev libzip-dev libdeflate-dev zlib1g-dev
-          libgtest-dev poppler-utils fonts-liberation fonts-dejavu-core)
+          libgtest-dev poppler-utils fonts-liberation fonts-dejavu-core
+          qt6-translations-l10n)
 
 missing=()
 for package in "${packages[@]}"; do

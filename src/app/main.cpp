@@ -1,6 +1,7 @@
 // dorvik-light: the list viewer's window.
 #include "app/AboutDialog.h"
 #include "app/CommandLine.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "list/TemporaryFolder.h"
 #include "session/LocaleTexts.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dorvik-light: unknown encoding %s\n", options.Encoding.c_str());
         return 2;
     }
-    dk::currentLanguage = options.Language;
+    dk::UseInterfaceLanguage(options.Language);
 
     dk::MainWindow window(options);
     window.show();

@@ -5,6 +5,7 @@
 // make on it.
 #include "FakePrompts.h"
 #include "TestSupport.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
@@ -39,7 +40,7 @@ protected:
         StartWith(ParseStartupOptions(args), language);
     }
     void StartWith(const StartupOptions& options, const char* language = "rus") {
-        currentLanguage = language;
+        UseInterfaceLanguage(language);
         form = std::make_unique<MainWindow>(options, &prompts);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -47,7 +48,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        currentLanguage = "rus";
+        UseInterfaceLanguage("rus");
     }
 
     FolderTreeNode* Node(const std::string& path) { return TreeNode(form->State.Tree, path); }
