@@ -5,10 +5,10 @@
 set -euo pipefail
 
 # The build and the tests; then what the viewer loads by name at run time
-# (Qt's translations).
+# (Qt's translations, the icon theme for file types).
 packages=(cmake g++ make pkg-config qt6-base-dev libzip-dev libdeflate-dev zlib1g-dev
           libgtest-dev poppler-utils fonts-liberation fonts-dejavu-core
-          qt6-translations-l10n)
+          qt6-translations-l10n adwaita-icon-theme)
 
 missing=()
 for package in "${packages[@]}"; do

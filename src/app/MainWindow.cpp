@@ -66,11 +66,6 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
       navigation_(State, *this) {
     setObjectName("MainWindow");
     setWindowTitle(ApplicationTitle);
-    // The layout is measured for a small 8-point sans-serif face of Arial's
-    // proportions; the font system substitutes when it is not installed.
-    QFont small("Liberation Sans", 8);
-    small.setStyleHint(QFont::SansSerif);
-    setFont(small);
     resize(922, 499);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

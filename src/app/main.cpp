@@ -1,5 +1,6 @@
 // dorvik-light: the list viewer's window.
 #include "app/AboutDialog.h"
+#include "app/ApplicationLook.h"
 #include "app/CommandLine.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dorvik-light: unknown encoding %s\n", options.Encoding.c_str());
         return 2;
     }
+    dk::UseApplicationLook();
     dk::UseInterfaceLanguage(options.Language);
 
     dk::MainWindow window(options);

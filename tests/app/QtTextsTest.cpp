@@ -1,6 +1,8 @@
 // What Qt itself puts on the program's windows: the words of its standard
-// buttons and file dialog, which follow the interface language.
+// buttons and file dialog, which follow the interface language, and the
+// font, which every window shares with the main window.
 #include "WindowFixture.h"
+#include "app/AboutDialog.h"
 #include "app/InterfaceLanguage.h"
 #include "session/UserPrompts.h"
 
@@ -66,6 +68,19 @@ TEST_F(QtTexts, StandardButtonsAndTheOpenDialogSpeakTheInterfaceLanguage) {
                         .isEmpty());
         EXPECT_EQ(texts, c.dialogTexts) << c.language;
     }
+}
+
+TEST_F(QtTexts, EveryWindowHasTheMainWindowsFont) {
+    Start();
+    const QFont font = form->font();
+    EXPECT_EQ(font.pointSize(), 8);
+    QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes, form.get());
+    QFileDialog files(form.get());
+    AboutDialog about(form->Texts);
+    for (QWidget* window : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&files),
+                            static_cast<QWidget*>(form->aboutDialog),
+                            static_cast<QWidget*>(&about)})
+        EXPECT_EQ(window->font(), font) << window->metaObject()->className();
 }
 
 } // namespace
