@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 
 namespace dk {
 
@@ -14,6 +15,9 @@ void UseApplicationLook() {
     small.setStyleHint(QFont::SansSerif);
     QApplication::setFont(small);
     FileIcons::UseFallbackIconTheme();
+    // The icon installed into the hicolor theme; run from the build folder
+    // the windows have none.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dorvik-light")));
 }
 
 } // namespace dk

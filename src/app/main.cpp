@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     dk::RemoveStaleTemporaryFolders();
     QApplication::setApplicationName(dk::ApplicationTitle);
+    // The desktop entry's name: window managers and docks match the window
+    // to the installed entry and its icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvik-light"));
 
     // argv as QApplication leaves it, without the options Qt took for itself.
     const dk::StartupOptions options = dk::ParseStartupOptions(argc, argv);
