@@ -17,7 +17,8 @@ bool UseInterfaceLanguage(std::string_view language) {
     // A desktop's own file dialog speaks the desktop's language whatever
     // --lang says; Qt's dialog follows the translation loaded here.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    // Dates and sizes in those dialogs, in the same language as their words.
+    // Texts Qt takes from elsewhere by the default locale, such as the file
+    // type names in those dialogs, in the same language as their words.
     QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia)
                                 : QLocale(QLocale::English, QLocale::UnitedStates));
 
