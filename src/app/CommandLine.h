@@ -12,12 +12,12 @@ namespace dk {
 // trimmed, names a list to open.
 struct StartupOptions {
     std::string Language = "rus";
-    std::string Encoding;       // empty: the default code page
-    std::string Screenshot;     // empty: show the window
-    std::string ListArgument;   // trimmed; empty when absent or only blanks
-    bool Help = false;          // print the usage and stop
-    bool Version = false;       // print the version and stop
-    std::string Error;          // the first malformed or unknown option
+    std::string Encoding;     // empty: the default code page
+    std::string Screenshot;   // empty: show the window
+    std::string ListArgument; // trimmed; empty when absent or only blanks
+    bool Help = false;        // print the usage and stop
+    bool Version = false;     // print the version and stop
+    std::string Error;        // the first malformed or unknown option
 };
 
 // The reading goes on past a malformed option, so --help and --version are

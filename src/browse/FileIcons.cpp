@@ -18,9 +18,9 @@ void FileIcons::UseFallbackIconTheme() {
     // A platform with no desktop behind it (offscreen, which --screenshot
     // uses) searches no icon folder of the system and names no theme.
     QStringList folders = QIcon::themeSearchPaths();
-    for (const QString& folder : QStandardPaths::locateAll(
-             QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-             QStandardPaths::LocateDirectory))
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
         if (!folders.contains(folder))
             folders.append(folder);
     QIcon::setThemeSearchPaths(folders);

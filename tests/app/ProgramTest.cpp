@@ -44,8 +44,8 @@ ViewerRun RunViewer(const std::vector<std::string>& args, rlim_t fileSizeLimit,
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || ::dup2(err, 2) < 0 ||
-            out < 0 || ::dup2(out, 1) < 0)
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || ::dup2(err, 2) < 0 || out < 0 ||
+            ::dup2(out, 1) < 0)
             ::_exit(126);
         for (const EnvChange& change : env)
             if (change.value ? ::setenv(change.name, change.value, 1) : ::unsetenv(change.name))

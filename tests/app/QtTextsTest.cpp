@@ -25,12 +25,8 @@ TEST_F(QtTexts, StandardButtonsAndTheOpenDialogSpeakTheInterfaceLanguage) {
         QStringList dialogTexts;     // look in, file name, file type, Cancel
     };
     const Case cases[] = {
-        {"rus",
-         {"&Да", "&Нет", "Отмена"},
-         {"Перейти к:", "&Имя файла:", "Типы файлов:", "Отмена"}},
-        {"eng",
-         {"&Yes", "&No", "Cancel"},
-         {"Look in:", "File &name:", "Files of type:", "Cancel"}},
+        {"rus", {"&Да", "&Нет", "Отмена"}, {"Перейти к:", "&Имя файла:", "Типы файлов:", "Отмена"}},
+        {"eng", {"&Yes", "&No", "Cancel"}, {"Look in:", "File &name:", "Files of type:", "Cancel"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(UseInterfaceLanguage(c.language)) << c.language;
@@ -58,13 +54,13 @@ TEST_F(QtTexts, StandardButtonsAndTheOpenDialogSpeakTheInterfaceLanguage) {
                 return;
             for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
                 texts << files->findChild<QLabel*>(label)->text();
-            texts << files->findChild<QDialogButtonBox*>()
-                         ->button(QDialogButtonBox::Cancel)
-                         ->text();
+            texts
+                << files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
             files->reject();
         });
-        EXPECT_TRUE(prompts.OpenFileName(nullptr, "Open", "Lists (*.dk)|*.dk",
-                                         QString::fromStdString(dir.Path()))
+        EXPECT_TRUE(prompts
+                        .OpenFileName(nullptr, "Open", "Lists (*.dk)|*.dk",
+                                      QString::fromStdString(dir.Path()))
                         .isEmpty());
         EXPECT_EQ(texts, c.dialogTexts) << c.language;
     }
@@ -77,9 +73,9 @@ TEST_F(QtTexts, EveryWindowHasTheMainWindowsFont) {
     QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes, form.get());
     QFileDialog files(form.get());
     AboutDialog about(form->Texts);
-    for (QWidget* window : {static_cast<QWidget*>(&box), static_cast<QWidget*>(&files),
-                            static_cast<QWidget*>(form->aboutDialog),
-                            static_cast<QWidget*>(&about)})
+    for (QWidget* window :
+         {static_cast<QWidget*>(&box), static_cast<QWidget*>(&files),
+          static_cast<QWidget*>(form->aboutDialog), static_cast<QWidget*>(&about)})
         EXPECT_EQ(window->font(), font) << window->metaObject()->className();
 }
 
