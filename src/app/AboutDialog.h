@@ -12,8 +12,9 @@ class QUrl;
 
 namespace dk {
 
-// The only version information the program shows.
-inline constexpr const char* VersionText = "1.0";
+// The version the About window and --version show: the project's version,
+// which the build passes in, so the package and the program always agree.
+inline constexpr const char* VersionText = DK_VERSION;
 
 // The About window: the program's name and version, what it is for, and a
 // link to the support page. Created once and shown modally on demand; its

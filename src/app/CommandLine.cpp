@@ -4,6 +4,21 @@
 
 namespace dk {
 
+const char* const StartupSynopsis =
+    "usage: dorvik-light [--lang rus|eng] [--encoding NAME] [--screenshot FILE.png] [LIST]\n";
+
+const char* const StartupHelp =
+    "usage: dorvik-light [--lang rus|eng] [--encoding NAME] [--screenshot FILE.png] [LIST]\n"
+    "Shows a .dk file list as a folder tree beside a detail list.\n"
+    "  --lang rus|eng         interface language; Russian unless eng is given\n"
+    "  --encoding NAME        iconv code page of the texts in the list\n"
+    "                         (Windows-1251 unless another is named)\n"
+    "  --screenshot FILE.png  open the list, save a picture of the window, exit\n"
+    "  --help                 print this help and exit\n"
+    "  --version              print the version and exit\n"
+    "  --                     the next argument is the list, even if it starts with -\n"
+    "When DORVIK_PRINT_TO names a file, Print writes that PDF instead of printing.\n";
+
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
@@ -14,29 +29,46 @@ std::string Trimmed(const std::string& text) {
 
 StartupOptions ParseStartupOptions(const std::vector<std::string>& args) {
     StartupOptions options;
+    const auto fail = [&options](std::string error) {
+        if (options.Error.empty())
+            options.Error = std::move(error);
+    };
     bool listSeen = false;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--lang" || arg == "--encoding" || arg == "--screenshot";
+        // A lone "-" is an ordinary name; nothing else starting with "-" is.
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        const bool takesValue =
+            option && (arg == "--lang" || arg == "--encoding" || arg == "--screenshot");
         if (takesValue && i + 1 >= args.size()) {
-            options.Error = arg + " needs a value";
+            fail(arg + " needs a value");
             break;
         }
-        if (arg == "--lang") {
-            const std::string& value = args[++i];
-            if (!IsLanguage(value, "RUS") && !IsLanguage(value, "ENG")) {
-                options.Error = "--lang takes rus or eng";
-                break;
+        if (!option) {
+            // Only the first argument names a list, whatever follows.
+            if (!listSeen) {
+                listSeen = true;
+                options.ListArgument = Trimmed(arg);
             }
-            options.Language = value;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--lang") {
+            const std::string& value = args[++i];
+            if (IsLanguage(value, "RUS") || IsLanguage(value, "ENG"))
+                options.Language = value;
+            else
+                fail("--lang takes rus or eng");
         } else if (arg == "--encoding") {
             options.Encoding = args[++i];
         } else if (arg == "--screenshot") {
             options.Screenshot = args[++i];
-        } else if (!listSeen) {
-            // Only the first argument names a list, whatever follows.
-            listSeen = true;
-            options.ListArgument = Trimmed(arg);
+        } else if (arg == "--help") {
+            options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
+        } else {
+            fail("unknown option " + arg);
         }
     }
     return options;

@@ -58,11 +58,6 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
       navigation_(state_, *this) {
     setObjectName("MainWindow");
     setWindowTitle(ApplicationTitle);
-    // The layout is measured for a small 8-point sans-serif face of Arial's
-    // proportions; the font system substitutes when it is not installed.
-    QFont small("Liberation Sans", 8);
-    small.setStyleHint(QFont::SansSerif);
-    setFont(small);
     resize(922, 499);
 
     std::string error;

@@ -1,5 +1,8 @@
 // dorvik-light: the list viewer's window.
+#include "app/AboutDialog.h"
+#include "app/ApplicationLook.h"
 #include "app/CommandLine.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "list/TemporaryFolder.h"
 #include "session/LocaleTexts.h"
@@ -11,6 +14,21 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // --help and --version answer before Qt starts: they need no display.
+    // Qt's own options (-platform, -style) read here as unknown ones, which
+    // does not matter for these two.
+    {
+        const dk::StartupOptions early = dk::ParseStartupOptions(argc, argv);
+        if (early.Help) {
+            std::fputs(dk::StartupHelp, stdout);
+            return 0;
+        }
+        if (early.Version) {
+            std::printf("dorvik-light %s\n", dk::VersionText);
+            return 0;
+        }
+    }
+
     // A write past the file-size limit (ulimit -f) then fails with EFBIG and
     // the command reports it as a failed write; the signal would end the
     // program, and the unsaved marks and comments with it.
@@ -20,21 +38,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(dk::ApplicationTitle);
     // Where the window's remembered size and places are kept.
     QApplication::setOrganizationName("Dorvik");
+    // The desktop entry's name: window managers and docks match the window
+    // to the installed entry and its icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvik-light"));
 
     // argv as QApplication leaves it, without the options Qt took for itself.
     const dk::StartupOptions options = dk::ParseStartupOptions(argc, argv);
     if (!options.Error.empty()) {
-        std::fprintf(stderr, "dorvik-light: %s\n"
-                             "usage: dorvik-light [--lang rus|eng] [--encoding NAME] "
-                             "[--screenshot FILE.png] [LIST]\n",
-                     options.Error.c_str());
+        std::fprintf(stderr, "dorvik-light: %s\n%s", options.Error.c_str(), dk::StartupSynopsis);
         return 2;
     }
     if (!options.Encoding.empty() && !dk::TextCodec::Create(options.Encoding)) {
         std::fprintf(stderr, "dorvik-light: unknown encoding %s\n", options.Encoding.c_str());
         return 2;
     }
-    dk::currentLanguage = options.Language;
+    dk::UseApplicationLook();
+    dk::UseInterfaceLanguage(options.Language);
 
     dk::MainWindow window(options);
     window.show();

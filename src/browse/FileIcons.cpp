@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStyle>
 
 namespace dk {
@@ -10,6 +11,25 @@ bool FileIcons::InitShellIcons() {
     const QMimeDatabase mime;
     return mime.mimeTypeForFile("a.txt", QMimeDatabase::MatchExtension).inherits("text/plain") &&
            !QFileIconProvider().icon(QFileIconProvider::File).isNull();
+}
+
+void FileIcons::UseFallbackIconTheme() {
+    const QString theme = QString::fromLatin1(FallbackIconTheme);
+    // A platform with no desktop behind it (offscreen, which --screenshot
+    // uses) searches no icon folder of the system and names no theme.
+    QStringList folders = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!folders.contains(folder))
+            folders.append(folder);
+    QIcon::setThemeSearchPaths(folders);
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(theme);
+    // A platform that brings a fallback of its own (KDE's Breeze) keeps it.
+    const QString fallback = QIcon::fallbackThemeName();
+    if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(theme);
 }
 
 std::array<QIcon, 3> FileIcons::LoadTreeIcons() {

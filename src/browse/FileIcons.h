@@ -18,6 +18,13 @@ public:
     // common file types. The window reports a failure once, at start.
     static bool InitShellIcons();
 
+    // Outside a desktop that names an icon theme, Qt knows no icon for any
+    // file type and every row would show the same blank page. This names a
+    // theme that Debian installs with icons for the common types (the
+    // package depends on it); a theme the desktop chose still comes first.
+    static constexpr const char* FallbackIconTheme = "Adwaita";
+    static void UseFallbackIconTheme();
+
     // The folder tree's images: drive, folder, open folder.
     static std::array<QIcon, 3> LoadTreeIcons();
 

@@ -32,8 +32,8 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
     };
     const Place buttons[] = {
         {Button("openButton"), 0, 52, "Открыть", "Открыть список файлов (Ctrl+O)"},
-        {Button("backButton"), 54, 52, "Назад", "Назад (Alt+Left)"},
-        {Button("forwardButton"), 106, 52, "Вперёд", "Вперёд (Alt+Right)"},
+        {Button("backButton"), 54, 52, "Назад", "Назад (Alt+Влево)"},
+        {Button("forwardButton"), 106, 52, "Вперёд", "Вперёд (Alt+Вправо)"},
         {Button("upButton"), 158, 52, "Вверх", "Вверх (Backspace)"},
         {Button("searchButton"), 210, 57, "Поиск", "Поиск (Ctrl+F)"},
         {Button("neededButton"), 268, 61, "Нужно", "Пометить как нужный"},
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, OpensTheListNamedOnTheCommandLine) {
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
     EXPECT_TRUE(Tree()->isExpanded(Tree()->currentIndex()));
-    EXPECT_EQ(Button("backButton")->toolTip(), "Назад (Alt+Left)");
+    EXPECT_EQ(Button("backButton")->toolTip(), "Назад (Alt+Влево)");
     EXPECT_TRUE(form->isEnabled());
 }
 
@@ -138,12 +138,12 @@ TEST_F(MainWindowTest, TreeClicksThenBackAndForward) {
     ClickTree(Node("AB"));
     ClickTree(Node("ABC"));
     EXPECT_EQ(Rows(), QStringList({"..", "c.txt"}));
-    EXPECT_EQ(Button("backButton")->toolTip(), "B (Alt+Left)");
+    EXPECT_EQ(Button("backButton")->toolTip(), "B (Alt+Влево)");
 
     QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(Button("forwardButton")->toolTip(), "C (Alt+Right)");
+    EXPECT_EQ(Button("forwardButton")->toolTip(), "C (Alt+Вправо)");
     QTest::mouseClick(Button("backButton"), Qt::LeftButton);
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     QTest::mouseClick(Button("backButton"), Qt::LeftButton);

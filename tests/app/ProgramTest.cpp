@@ -18,15 +18,23 @@ namespace {
 struct ViewerRun {
     bool exited = false; // false: ended by a signal, or stopped for taking too long
     int status = -1;
+    std::string out;
     std::string err;
 };
 
+// A variable of the viewer's environment: set to `value`, or unset when null.
+struct EnvChange {
+    const char* name;
+    const char* value;
+};
+
 // Runs the viewer with `args` passed byte for byte, files it writes limited
-// to `fileSizeLimit` bytes and its error output kept in `errPath`. A viewer
-// still running after a minute (a message box waiting for an answer) is
-// stopped.
+// to `fileSizeLimit` bytes and its error output kept in `errPath` (its
+// standard output beside it). A viewer still running after a minute (a
+// message box waiting for an answer) is stopped.
 ViewerRun RunViewer(const std::vector<std::string>& args, rlim_t fileSizeLimit,
-                    const std::string& errPath) {
+                    const std::string& errPath, const std::vector<EnvChange>& env = {}) {
+    const std::string outPath = errPath + ".out";
     std::vector<char*> argv{const_cast<char*>(DORVIK_LIGHT_PROGRAM)};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -35,8 +43,13 @@ ViewerRun RunViewer(const std::vector<std::string>& args, rlim_t fileSizeLimit,
     if (pid == 0) {
         const rlimit limit{fileSizeLimit, fileSizeLimit};
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || ::dup2(err, 2) < 0)
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || err < 0 || ::dup2(err, 2) < 0 || out < 0 ||
+            ::dup2(out, 1) < 0)
             ::_exit(126);
+        for (const EnvChange& change : env)
+            if (change.value ? ::setenv(change.name, change.value, 1) : ::unsetenv(change.name))
+                ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -56,6 +69,7 @@ ViewerRun RunViewer(const std::vector<std::string>& args, rlim_t fileSizeLimit,
     }
     run.exited = WIFEXITED(status);
     run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    run.out = test::ReadText(outPath);
     run.err = test::ReadText(errPath);
     return run;
 }
@@ -127,6 +141,42 @@ TEST(Program, FitsASmallScreenAtDoubleScale) {
     EXPECT_GT(width, 0);
     EXPECT_LE(width, 1366) << "the window is as wide as the screen at most, in device pixels";
     EXPECT_LE(height, 850);
+}
+
+TEST(Program, HelpVersionAndUnknownOptions) {
+    test::TempDir dir;
+    // --help and --version need no display: with the X11 platform and no
+    // display, starting Qt would end the program.
+    const std::vector<EnvChange> noDisplay = {
+        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<EnvChange> env;
+        int status;
+        std::vector<std::string> out; // each in the standard output
+        std::vector<std::string> err; // each in the error output
+    };
+    const Case cases[] = {
+        {{"--help"}, noDisplay, 0, {"usage: dorvik-light", "--lang rus|eng", "--version"}, {}},
+        {{"--lang", "eng", "missing.dk", "--help"}, noDisplay, 0, {"usage: dorvik-light"}, {}},
+        {{"--version"}, noDisplay, 0, {std::string("dorvik-light ") + DK_VERSION + "\n"}, {}},
+        {{"--bogus"}, {}, 2, {}, {"dorvik-light: unknown option --bogus\n", "usage: dorvik-light"}},
+        {{"--lang", "deu"}, {}, 2, {}, {"--lang takes rus or eng", "usage: dorvik-light"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.args.front() + (c.args.size() > 1 ? " ..." : "");
+        const ViewerRun run = RunViewer(c.args, RLIM_INFINITY, dir / "err.txt", c.env);
+        ASSERT_TRUE(run.exited) << name << ": " << run.status << "\n" << run.err;
+        EXPECT_EQ(run.status, c.status) << name << "\n" << run.err;
+        for (const std::string& text : c.out)
+            EXPECT_NE(run.out.find(text), std::string::npos) << name << ": " << run.out;
+        for (const std::string& text : c.err)
+            EXPECT_NE(run.err.find(text), std::string::npos) << name << ": " << run.err;
+        if (c.status == 0)
+            EXPECT_EQ(run.err, "") << name;
+        else
+            EXPECT_EQ(run.out, "") << name;
+    }
 }
 
 } // namespace

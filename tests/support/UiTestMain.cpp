@@ -1,7 +1,10 @@
 // main() of the window tests: a QApplication on the offscreen platform, then
 // GoogleTest. QTest's mouse and key functions work without QTest's own main.
 // What the window remembers goes to a settings folder of the run's own, never
-// to the user's.
+// to the user's. The application gets the program's own font and icon theme,
+// so the windows measure and draw as in the program.
+#include "app/ApplicationLook.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     QApplication::setOrganizationName("Dorvik");
     QApplication::setApplicationName("Dorvik.light");
+    dk::UseApplicationLook();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 // make on it.
 #include "FakePrompts.h"
 #include "TestSupport.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
@@ -49,7 +50,7 @@ protected:
         StartWith(ParseStartupOptions(args), language);
     }
     void StartWith(const StartupOptions& options, const char* language = "rus") {
-        currentLanguage = language;
+        UseInterfaceLanguage(language);
         modelTesters.clear();
         form = std::make_unique<MainWindow>(options, &prompts);
         for (QAbstractItemModel* model : {Tree()->model(), List()->model()})
@@ -62,7 +63,7 @@ protected:
     void TearDown() override {
         modelTesters.clear();
         form.reset();
-        currentLanguage = "rus";
+        UseInterfaceLanguage("rus");
     }
 
     // The window's parts, found by their object names as a user's tools would.
