@@ -5,6 +5,7 @@
 #include "browse/ElidedCells.h"
 #include "browse/FileIcons.h"
 #include "browse/FolderTreeModel.h"
+#include "browse/HeaderLabelStyle.h"
 #include "browse/ListViewModel.h"
 #include "browse/ListingTexts.h"
 #include "list/ListLoader.h"
@@ -239,6 +240,9 @@ void MainWindow::CreateList() {
     // A header click sorts; the listing opens in its own order, no indicator.
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     detailList_->setSortingEnabled(true);
+    auto* headerStyle = new HeaderLabelStyle;
+    headerStyle->setParent(columns); // setStyle leaves it to us
+    columns->setStyle(headerStyle);
     detailList_->setTextElideMode(Qt::ElideMiddle);
     detailList_->setItemDelegate(new ElidedCellDelegate(detailList_));
     columns->setHighlightSections(false);

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
@@ -56,6 +57,14 @@ TEST_F(DetailList, AHeaderClickSortsASecondReversesAndTheChoiceStays) {
     EXPECT_EQ(header->sortIndicatorSection(), SizeColumn);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(SelectedRows(), std::vector<int>{4});
+    // The arrow leaves the right-aligned caption too little room: it is cut
+    // at its end, not clipped at the section's left edge, so no ink of it
+    // touches that edge.
+    const QImage painted = header->grab().toImage();
+    const int left = header->sectionViewportPosition(SizeColumn);
+    for (int y = 3; y < painted.height() - 3; ++y)
+        for (int x = left + 2; x < left + 6; ++x)
+            ASSERT_EQ(painted.pixel(x, y), painted.pixel(left + 2, y)) << x << ", " << y;
 
     ClickHeader(header, SizeColumn);
     EXPECT_EQ(Rows(), QStringList({"archive", "Docs", "big.iso", "Middle.doc", "small.txt"}));
