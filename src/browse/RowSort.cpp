@@ -49,6 +49,17 @@ struct Folded {
     }
 };
 
+// The first eight folded bytes, packed so that comparing the numbers compares
+// the prefixes: most comparisons of a big sort end here, without reaching into
+// the records. Names hold no zero byte, so padding with zeros keeps a shorter
+// text first.
+std::uint64_t FoldedPrefix(std::string_view text, const std::array<std::uint8_t, 256>& upper) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = key << 8 | (i < text.size() ? upper[static_cast<std::uint8_t>(text[i])] : 0u);
+    return key;
+}
+
 const std::array<std::uint8_t, 256>& AsciiUpper() {
     static const std::array<std::uint8_t, 256> table = [] {
         std::array<std::uint8_t, 256> t{};
@@ -153,13 +164,18 @@ void SortRows(ShownList& shown, RowSort sort, const std::array<std::uint8_t, 256
         default:
             return;
         }
+        if (sort.Column == NameColumn || sort.Column == CommentColumn)
+            item.number = FoldedPrefix(item.text, folded.upper);
     }
 
     switch (sort.Column) {
     case NameColumn:
     case CommentColumn:
-        SortItems(items, sort.Descending,
-                  [&](const Item& a, const Item& b) { return folded(a.text, b.text) < 0; });
+        SortItems(items, sort.Descending, [&](const Item& a, const Item& b) {
+            if (a.number != b.number)
+                return a.number < b.number;
+            return folded(a.text, b.text) < 0;
+        });
         break;
     case SizeColumn:
         SortItems(items, sort.Descending, [](const Item& a, const Item& b) {
