@@ -32,8 +32,7 @@ QString ElidedCellDelegate::ShownText(const QStyleOptionViewItem& option,
     return cell.fontMetrics.elidedText(cell.text, Qt::ElideMiddle, TextRoom(cell));
 }
 
-bool ElidedCellDelegate::IsCut(const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
+bool ElidedCellDelegate::IsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QStyleOptionViewItem cell = CellOption(option, index);
     return (cell.features & QStyleOptionViewItem::HasDisplay) &&
            cell.fontMetrics.horizontalAdvance(cell.text) > TextRoom(cell);

@@ -23,7 +23,9 @@ struct Item {
 
 const std::string_view Dashes = "----";
 
-std::string_view OrDashes(std::string_view text) { return text.empty() ? Dashes : text; }
+std::string_view OrDashes(std::string_view text) {
+    return text.empty() ? Dashes : text;
+}
 
 // The shown letters packed so that comparing the numbers compares the texts.
 std::uint64_t AttributesKey(std::uint8_t attributes) {
@@ -72,8 +74,7 @@ const std::array<std::uint8_t, 256>& AsciiUpper() {
 
 // Sorts with `less` on the keys, folders first whatever the direction; equal
 // keys keep their order (std::stable_sort), also when descending.
-template <typename Less>
-void SortItems(std::vector<Item>& items, bool descending, Less less) {
+template <typename Less> void SortItems(std::vector<Item>& items, bool descending, Less less) {
     std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.group != b.group)
             return a.group < b.group;
@@ -108,11 +109,12 @@ std::uint64_t TimeKey(std::string_view text) {
     const std::uint64_t year = yearFirst ? numbers[0] : numbers[2];
     const std::uint64_t month = numbers[1];
     const std::uint64_t day = yearFirst ? numbers[2] : numbers[0];
-    // Each field below 100 but the year; the leading 1 keeps every moment
-    // above the 0 of texts that name none.
-    std::uint64_t key = ((10000 + std::min<std::uint64_t>(year, 9999)) * 100 +
-                         std::min<std::uint64_t>(month, 99)) * 100 +
-                        std::min<std::uint64_t>(day, 99);
+    // Fields in decreasing weight, each below 100 but the year; the leading 1
+    // keeps every moment above the 0 of texts that name none.
+    std::uint64_t key = 1;
+    key = key * 10000 + std::min<std::uint64_t>(year, 9999);
+    key = key * 100 + std::min<std::uint64_t>(month, 99);
+    key = key * 100 + std::min<std::uint64_t>(day, 99);
     for (std::size_t i = 3; i < 6; ++i)
         key = key * 100 + std::min<std::uint64_t>(numbers[i], 99);
     return key;

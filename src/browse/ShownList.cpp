@@ -47,7 +47,7 @@ std::string_view ShownList::Caption(std::size_t row) const {
 std::string_view ShownList::ResultPath(std::size_t row) const {
     const std::optional<std::size_t> position = EntryPosition(row);
     return ResultPaths && position && *position < ResultPaths->size() ? (*ResultPaths)[*position]
-                                                                     : std::string_view();
+                                                                      : std::string_view();
 }
 
 std::size_t ShownList::FirstEntryRow() const {

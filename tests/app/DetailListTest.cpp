@@ -151,7 +151,9 @@ TEST_F(DetailList, HeadersAlignAsTheirColumns) {
     Start({MakeList("sizes.dk", Sizes)});
     const Qt::Alignment expected[] = {Qt::AlignLeft | Qt::AlignVCenter,
                                       Qt::AlignRight | Qt::AlignVCenter,
-                                      Qt::AlignCenter, Qt::AlignCenter, Qt::AlignCenter,
+                                      Qt::AlignCenter,
+                                      Qt::AlignCenter,
+                                      Qt::AlignCenter,
                                       Qt::AlignCenter};
     for (int column = 0; column < ColumnCount; ++column) {
         const QVariant header =

@@ -68,6 +68,7 @@ TEST(RowSort, EachColumnBothWaysFoldersFirst) {
         bool descending;
         Names rows;
     };
+    // clang-format off
     const Case cases[] = {
         {-1, false, OwnOrder},
         {NameColumn, false, {"Alpha", "beta", "a.bin", "A.doc", "b.txt", "c.TXT", "банан", "Яблоко"}},
@@ -87,10 +88,12 @@ TEST(RowSort, EachColumnBothWaysFoldersFirst) {
         {CommentColumn, false, {"beta", "Alpha", "A.doc", "a.bin", "c.TXT", "банан", "Яблоко", "b.txt"}},
         {CommentColumn, true, {"Alpha", "beta", "b.txt", "Яблоко", "банан", "c.TXT", "A.doc", "a.bin"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Listed listed;
         listed.Sort(c.column, c.descending);
-        EXPECT_EQ(listed.Rows(), c.rows) << "column " << c.column << (c.descending ? " down" : " up");
+        EXPECT_EQ(listed.Rows(), c.rows)
+            << "column " << c.column << (c.descending ? " down" : " up");
         EXPECT_EQ(listed.Children(), OwnOrder) << "the tree keeps its order";
         for (std::size_t row = 0; row < listed.state.Shown.RowCount(); ++row)
             EXPECT_EQ(listed.state.Codec->Decode(listed.state.Shown.EntryAt(row)->Record->Name()),
@@ -139,9 +142,9 @@ TEST(RowSort, TimeKeysOrderMomentsNotTexts) {
     EXPECT_EQ(TimeKey("----"), 0u);
     EXPECT_EQ(TimeKey("12:30"), 0u) << "no date";
     const char* const ascending[] = {
-        "31.12.1999",          "01.01.2000 00:00:00", "01.01.2000 00:00:01", "2000-01-01 00:01",
-        "09.01.2000 23:59:59", "10.01.2000",          "01.02.2000 0:0:0",    "2000/12/31 23:59:59",
-        "1.1.2001",
+        "31.12.1999",       "01.01.2000 00:00:00", "01.01.2000 00:00:01",
+        "2000-01-01 00:01", "09.01.2000 23:59:59", "10.01.2000",
+        "01.02.2000 0:0:0", "2000/12/31 23:59:59", "1.1.2001",
     };
     for (std::size_t i = 1; i < std::size(ascending); ++i)
         EXPECT_LT(TimeKey(ascending[i - 1]), TimeKey(ascending[i]))
