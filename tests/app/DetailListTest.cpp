@@ -96,6 +96,21 @@ TEST_F(DetailList, AHeaderClickSortsASecondReversesAndTheChoiceStays) {
     EXPECT_EQ(children, QStringList({"Docs", "archive", "big.iso", "Middle.doc", "small.txt"}));
 }
 
+TEST_F(DetailList, ResultsSortByPathAndUpSelectsTheResultLeftWhereverASortPutIt) {
+    Start({MakeList("sizes.dk", Sizes)});
+    QHeaderView* header = List()->horizontalHeader();
+    FindByMask(Button("searchButton"), ".");
+    ClickHeader(header, NameColumn);
+    EXPECT_EQ(Rows(),
+              QStringList({"big.iso", "Docs\\a.txt", "Docs\\b.txt", "Middle.doc", "small.txt"}));
+    DoubleClickRow(3); // a file: only remembered
+    ClickHeader(header, SizeColumn);
+    ASSERT_EQ(Rows()[2], "Middle.doc");
+    QTest::mouseClick(Button("upButton"), Qt::LeftButton);
+    EXPECT_EQ(Rows()[2], "Middle.doc");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{2});
+}
+
 TEST_F(DetailList, LongTextsAreCutInTheMiddleAndOnlyCutCellsHaveTooltips) {
     Start({MakeList("deep.dk", R"(root "C:\"
 D Видео
