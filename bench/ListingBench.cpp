@@ -1,5 +1,6 @@
 // Listing a folder of a million entries: the folders-first pass against
-// std::stable_partition of the same entries, and the whole listing in the
+// std::stable_partition of the same entries, sorting its rows by each column
+// against std::sort of the same pointers by Name, and the whole listing in the
 // window (pass, model reset, first paint); then opening a list of 100,000
 // folders in the window against reading it in the core alone.
 #include "BenchUtil.h"
@@ -10,6 +11,8 @@
 #include "browse/FoldersFirst.h"
 #include "browse/ListFolder.h"
 #include "browse/ListViewModel.h"
+#include "browse/ListingTexts.h"
+#include "browse/RowSort.h"
 #include "list/ListLoader.h"
 
 #include <QApplication>
@@ -65,6 +68,31 @@ int main(int argc, char** argv) {
     std::printf("folders first, 1,000,000 entries: %.4f s, std::stable_partition %.4f s, "
                 "ratio %.2f (goal < 2)\n",
                 pass, partition, pass / partition);
+
+    // Sorting the rows of that folder by each column against std::sort of the
+    // same pointers by Name alone, the least a sort by name could cost.
+    {
+        std::copy(original.begin(), original.end(), root.Children.begin());
+        dk::ShownList shown;
+        dk::ListFolder(shown, std::string(root.Record->Name()) + "*", root, "");
+        const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
+        const double byName = bench::BestSeconds(3, [&] {
+            entries = original;
+            std::sort(entries.begin(), entries.end(), [](const dk::ListNode* a, const dk::ListNode* b) {
+                return a->Record->Name() < b->Record->Name();
+            });
+        });
+        const char* const columns[] = {"name", "size", "created", "modified", "attributes",
+                                       "comment"};
+        for (int column = 0; column < dk::ColumnCount; ++column) {
+            const double rows = bench::BestSeconds(3, [&] {
+                dk::SortRows(shown, {column, column % 2 == 1}, &codec->UpperTable());
+            });
+            std::printf("sorting 1,000,000 rows by %s: %.4f s, std::sort by Name %.4f s, "
+                        "ratio %.2f (goal < 3)\n",
+                        columns[column], rows, byName, rows / byName);
+        }
+    }
 
     // The same folder listed as the window lists it: pass, model reset, first
     // paint of a detail list with the window's icons.

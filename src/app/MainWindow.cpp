@@ -4,8 +4,10 @@
 #include "app/ScreenFit.h"
 #include "app/WindowActions.h"
 #include "app/WindowSettings.h"
+#include "browse/ElidedCells.h"
 #include "browse/FileIcons.h"
 #include "browse/FolderTreeModel.h"
+#include "browse/HeaderLabelStyle.h"
 #include "browse/ListViewModel.h"
 #include "browse/ListingTexts.h"
 #include "list/ListLoader.h"
@@ -235,7 +237,14 @@ void MainWindow::CreateList() {
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(qMax(18, detailList_->fontMetrics().height() + 4));
     QHeaderView* columns = detailList_->horizontalHeader();
-    columns->setSectionsClickable(false);
+    // A header click sorts; the listing opens in its own order, no indicator.
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    detailList_->setSortingEnabled(true);
+    auto* headerStyle = new HeaderLabelStyle;
+    headerStyle->setParent(columns); // setStyle leaves it to us
+    columns->setStyle(headerStyle);
+    detailList_->setTextElideMode(Qt::ElideMiddle);
+    detailList_->setItemDelegate(new ElidedCellDelegate(detailList_));
     columns->setHighlightSections(false);
     columns->setStretchLastSection(false);
     const int widths[] = {150, 87, 121, 120, 70, 139};

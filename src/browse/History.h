@@ -2,6 +2,7 @@
 
 #include "browse/FolderTree.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace dk {
@@ -13,6 +14,9 @@ struct NavigationHistory {
     std::vector<FolderTreeNode*> BackStack;
     std::vector<FolderTreeNode*> ForwardStack;
     int LastResultRow = 0; // the row last double-clicked in the result view
+    // Its entry's position among the results: the row to select when the
+    // results show again, which a sort made meanwhile may have moved.
+    std::size_t LastResultEntry = 0;
 };
 
 } // namespace dk

@@ -31,10 +31,12 @@ bool ListFolder(ShownList& shown, std::string_view path, ListNode& root, std::st
     if (!folder) {
         shown.HasEntries = false;
         shown.CurrentEntries = {};
+        shown.RowOrder.clear();
         return false;
     }
     FoldersFirst(folder->Children);
     shown.CurrentEntries = folder->Children;
+    shown.RowOrder.clear();
     shown.HasEntries = true;
     shown.HasParentRow = folder->Record->Name() != root.Record->Name();
     shown.ResultPaths = nullptr;

@@ -7,9 +7,12 @@
 #include <QBrush>
 #include <QColor>
 
+#include <optional>
+#include <vector>
+
 namespace dk {
 
-ListViewModel::ListViewModel(const ShownList& shown, QObject* parent)
+ListViewModel::ListViewModel(ShownList& shown, QObject* parent)
     : QAbstractTableModel(parent), shown_(shown) {}
 
 void ListViewModel::SetColumnCaptions(const QStringList& captions) {
@@ -26,6 +29,7 @@ void ListViewModel::ReplaceRows(const std::function<void()>& change) {
         ~EndReset() { model.endResetModel(); }
     } end{*this};
     change();
+    ApplySort();
     rowIcons_.clear();
     comments_.clear();
     if (icons_)
@@ -105,22 +109,76 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     }
-    if (role == Qt::TextAlignmentRole) {
-        switch (column) {
-        case NameColumn:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        case SizeColumn:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return int(Qt::AlignCenter);
-        }
-    }
+    if (role == Qt::TextAlignmentRole)
+        return int(ColumnAlignment(column));
     return {};
+}
+
+Qt::Alignment ListViewModel::ColumnAlignment(int column) {
+    switch (column) {
+    case NameColumn:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case SizeColumn:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignCenter;
+    }
+}
+
+void ListViewModel::ApplySort() {
+    SortRows(shown_, sort_, codec_ ? &codec_->UpperTable() : nullptr);
+}
+
+void ListViewModel::sort(int column, Qt::SortOrder order) {
+    const RowSort chosen{column >= 0 && column < ColumnCount ? column : -1,
+                         column >= 0 && order == Qt::DescendingOrder};
+    if (chosen == sort_ && (shown_.Sorted() || !chosen.Active()))
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Each row kept by a view (selection, current row) and each row's
+    // accepted comment and icon follow their entry to its new row.
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<std::optional<std::size_t>> keptEntries;
+    keptEntries.reserve(kept.size());
+    for (const QModelIndex& index : kept)
+        keptEntries.push_back(shown_.EntryPosition(static_cast<std::size_t>(index.row())));
+    std::vector<std::pair<std::size_t, QString>> comments;
+    for (auto at = comments_.cbegin(); at != comments_.cend(); ++at)
+        if (const auto position = shown_.EntryPosition(at.key()))
+            comments.emplace_back(*position, at.value());
+    std::vector<std::pair<std::size_t, QIcon>> icons;
+    for (auto at = rowIcons_.cbegin(); at != rowIcons_.cend(); ++at)
+        if (const auto position = shown_.EntryPosition(at.key()))
+            icons.emplace_back(*position, at.value());
+
+    sort_ = chosen;
+    ApplySort();
+
+    const std::size_t first = shown_.HasParentRow ? 1 : 0;
+    std::vector<std::size_t> rowOf(shown_.CurrentEntries.size());
+    for (std::size_t shownAt = 0; shownAt < rowOf.size(); ++shownAt)
+        rowOf[shown_.Sorted() ? shown_.RowOrder[shownAt] : shownAt] = first + shownAt;
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        moved.push_back(keptEntries[i] ? index(static_cast<int>(rowOf[*keptEntries[i]]),
+                                               kept[i].column())
+                                       : kept[i]);
+    changePersistentIndexList(kept, moved);
+    comments_.clear();
+    for (const auto& [position, text] : comments)
+        comments_.insert(rowOf[position], text);
+    rowIcons_.clear();
+    for (const auto& [position, icon] : icons)
+        rowIcons_.insert(rowOf[position], icon);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < captions_.size())
         return captions_[section];
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int(ColumnAlignment(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/RowSort.h"
 #include "browse/ShownList.h"
 #include "list/TextCodec.h"
 
@@ -16,18 +17,20 @@ class FileIcons;
 
 // The detail list as a Qt model over the shown rows: nothing per row is kept,
 // texts are decoded only for the rows being painted, so a folder of a million
-// entries lists at once.
+// entries lists at once. A sort (a click on a column header) reorders the rows
+// only; the sort chosen stays for every later set of rows until the next one.
 class ListViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ListViewModel(const ShownList& shown, QObject* parent = nullptr);
+    explicit ListViewModel(ShownList& shown, QObject* parent = nullptr);
 
     void SetCodec(const TextCodec* codec) { codec_ = codec; }
     // Where row icons come from; none when not set.
     void SetIcons(FileIcons* icons) { icons_ = icons; }
     void SetColumnCaptions(const QStringList& captions);
     // Replaces the rows wholesale: `change` rewrites the shown list while the
-    // model is being reset, so no view reads rows that are half replaced.
+    // model is being reset, so no view reads rows that are half replaced. The
+    // new rows take the sort in force.
     void ReplaceRows(const std::function<void()>& change);
     // Repaints one row after its entry changed.
     void RowChanged(int row);
@@ -43,12 +46,20 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Sorts the rows by `column` (-1: the listing's own order); selected rows
+    // stay selected.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    RowSort Sort() const { return sort_; }
+
+    // How column `column` aligns its texts, header included.
+    static Qt::Alignment ColumnAlignment(int column);
 
 protected:
-    const ShownList& shown_;
+    ShownList& shown_;
 
 private:
     QIcon RowIconAt(std::size_t row) const;
+    void ApplySort();
 
     const TextCodec* codec_ = nullptr;
     FileIcons* icons_ = nullptr;
@@ -57,6 +68,7 @@ private:
     mutable QHash<std::size_t, QIcon> rowIcons_;
     QHash<std::size_t, QString> comments_;
     QFont font_;
+    RowSort sort_;
 };
 
 } // namespace dk

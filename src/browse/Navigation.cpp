@@ -45,9 +45,9 @@ void Navigation::UpdateForwardHint() {
                                                           : Hint::None());
         return;
     }
-    const std::size_t index = *row - (shown.Caption(0) == ".." ? 1 : 0);
-    const ListNode* entry =
-        index < shown.CurrentEntries.size() ? shown.CurrentEntries[index] : nullptr;
+    // The rows below a ".." are entries, in the order shown.
+    const std::size_t below = *row - (shown.Caption(0) == ".." ? 1 : 0);
+    const ListNode* entry = shown.EntryAt(below + (shown.HasParentRow ? 1 : 0));
     view_.SetForwardHint(entry && entry->Record->IsFolder() ? Hint::Of(entry)
                                                             : Hint::Table(hint::Forward));
 }
@@ -69,9 +69,14 @@ void Navigation::SelectNamedRow(std::string_view caption, std::size_t from, bool
 
 void Navigation::ShowResultsAgain() {
     view_.ReplaceRows([this] { ShowSearchResults(state_.Shown, state_.Search); });
-    const int row = state_.History.LastResultRow;
-    if (row >= 0 && static_cast<std::size_t>(row) < state_.Shown.RowCount())
-        view_.SelectRow(static_cast<std::size_t>(row), false);
+    const NavigationHistory& history = state_.History;
+    if (history.LastResultRow < 0)
+        return;
+    const std::size_t row = history.LastResultEntry < state_.Shown.CurrentEntries.size()
+                                ? state_.Shown.RowOfEntry(history.LastResultEntry)
+                                : static_cast<std::size_t>(history.LastResultRow);
+    if (row < state_.Shown.RowCount())
+        view_.SelectRow(row, false);
 }
 
 void Navigation::TreeNavigate(FolderTreeNode& node) {
@@ -126,6 +131,7 @@ void Navigation::OpenSelectedRow() {
 
 void Navigation::OpenResultRow(std::size_t row) {
     state_.History.LastResultRow = static_cast<int>(row);
+    state_.History.LastResultEntry = state_.Shown.EntryPosition(row).value_or(row);
     const ListNode* entry = state_.Shown.EntryAt(row);
     if (!entry || !entry->Record->IsFolder())
         return;

@@ -4,6 +4,7 @@ namespace dk {
 
 void ShowSearchResults(ShownList& shown, SearchState& search) {
     shown.CurrentEntries = search.SearchResults;
+    shown.RowOrder.clear();
     shown.HasEntries = true;
     shown.HasParentRow = false;
     shown.ResultPaths = &search.ResultPaths;

@@ -95,6 +95,7 @@ SearchOutcome RunSearch(WindowState& state, std::string typedMask, std::size_t p
     shown.HasParentRow = false;
     // The rows may still be the last results; they go before those do.
     shown.CurrentEntries = {};
+    shown.RowOrder.clear();
     shown.ResultPaths = nullptr;
     search.SearchResults.clear();
     search.ResultPaths.clear();

@@ -64,7 +64,10 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
                   QString(columns[c]));
         EXPECT_EQ(List()->horizontalHeader()->sectionSize(c), widths[c]);
     }
-    EXPECT_FALSE(List()->horizontalHeader()->sectionsClickable());
+    // Headers sort on a click, but the listing opens unsorted.
+    EXPECT_TRUE(List()->horizontalHeader()->sectionsClickable());
+    EXPECT_TRUE(List()->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(List()->horizontalHeader()->sortIndicatorSection(), -1);
     EXPECT_EQ(List()->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(Tree()->indentation(), 19);
     EXPECT_EQ(Tree()->width(), 201);
