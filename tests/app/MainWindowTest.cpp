@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 #include <QTreeView>
 #include <filesystem>
@@ -267,6 +270,34 @@ TEST_F(MainWindowTest, ClosingAsksOnlyWhenMarksOrCommentsChanged) {
     EXPECT_TRUE(form->isVisible());
     prompts.answers = {QMessageBox::No};
     EXPECT_TRUE(form->close());
+}
+
+TEST_F(MainWindowTest, ALoadingListIsAnnouncedFromTheBusyWindowsFirstFrame) {
+    // What the user sees whenever the load lets window events run: the busy
+    // window's text, and whether the main window was drawn behind it.
+    QStringList busyTexts;
+    bool drawnBehind = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "BusyWindow" && window->isVisible()) {
+                busyTexts << window->findChild<QLabel*>("textPanel")->text();
+                drawnBehind = drawnBehind && form && form->windowHandle() &&
+                              form->windowHandle()->isExposed();
+            }
+    });
+    watch.start(0);
+    for (const char* language : {"rus", "eng"}) {
+        Start({MakeList("photos.dk")}, language); // from the command line
+        prompts.files = {QString::fromStdString(dir / "photos.dk")};
+        QTest::mouseClick(Button("openButton"), Qt::LeftButton); // through the dialog
+    }
+    const auto russian = busyTexts.count("Загрузка данных..."),
+               english = busyTexts.count("Loading Data...");
+    EXPECT_GT(russian, 0);
+    EXPECT_GT(english, 0);
+    EXPECT_EQ(russian + english, busyTexts.size()) << busyTexts.join(";").toStdString();
+    EXPECT_TRUE(drawnBehind);
 }
 
 } // namespace
