@@ -4,7 +4,7 @@
 # Usage: scripts/setup.sh BUILD_DIR [CMAKE OPTIONS...]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libzip-dev libdeflate-dev zlib1g-dev
+packages=(cmake g++ make pkg-config qt6-base-dev libzip-dev libdeflate-dev libisal-dev zlib1g-dev
           libgtest-dev poppler-utils fonts-liberation fonts-dejavu-core)
 
 missing=()

@@ -1,14 +1,15 @@
 #include "list/ListContainer.h"
 
 #include "list/ListPaths.h"
-#include "list/MappedFile.h"
 #include "list/ParallelDeflate.h"
+#include "list/TemporaryFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <memory>
 #include <new>
@@ -42,8 +43,8 @@ const char* ContainerErrorText(ContainerError error) {
         return "the entry is compressed with an unsupported method";
     case ContainerError::OutOfMemory:
         return "not enough memory";
-    case ContainerError::DataFileUnwritable:
-        return "the data file cannot be written";
+    case ContainerError::Stopped:
+        return "stopped";
     case ContainerError::DataFileUnreadable:
         return "the data file cannot be read";
     case ContainerError::ListReadOnly:
@@ -72,10 +73,6 @@ struct EntryCloser {
 };
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
 std::string ZipErrorText(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -91,10 +88,12 @@ struct Outcome {
 
 Outcome Fail(ContainerError error, std::string detail = {}) { return {error, std::move(detail)}; }
 
-// Reads the raw deflate stream and inflates it in one call straight into the
-// data file's mapping; the CRC is checked here, as libzip does not see the data.
-Outcome ExtractDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        int dataFile) {
+// The raw deflate stream is read and inflated by ISA-L, a piece at a time
+// through two buffers of a fixed size (libzip inflates with zlib, which takes
+// about three times as long); the CRC is checked here, as libzip does not see
+// the data.
+Outcome InflateDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
+                        DataSink& sink) {
     const std::uint64_t packed = st.comp_size;
     const std::uint64_t size = st.size;
     if (packed > archiveSize)
@@ -102,39 +101,110 @@ Outcome ExtractDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t arch
     if (size > (packed + 1) * MaxExpansion(ZIP_CM_DEFLATE))
         return Fail(ContainerError::EntryTooLarge);
 
-    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[packed + 1]);
-    if (!input)
+    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[CopyChunk]);
+    std::unique_ptr<std::uint8_t[]> output(new (std::nothrow) std::uint8_t[CopyChunk]);
+    std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
+    if (!input || !output || !state)
         return Fail(ContainerError::OutOfMemory);
     Entry entry(zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED));
     if (!entry)
         return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
-    std::uint64_t got = 0;
-    while (got < packed) {
-        const zip_int64_t n = zip_fread(entry.get(), input.get() + got, packed - got);
-        if (n <= 0)
-            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
-        got += static_cast<std::uint64_t>(n);
-    }
-    entry.reset();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_DEFLATE;
+    sink.Begin(size);
 
-    int error = 0;
-    auto output = MappedFile::CreateShared(dataFile, size, error);
-    if (!output)
-        return Fail(ContainerError::DataFileUnwritable, std::strerror(error));
-    std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
-        libdeflate_alloc_decompressor());
-    if (!inflater)
-        return Fail(ContainerError::OutOfMemory);
-    std::uint8_t spare = 0; // libdeflate wants a buffer even for empty data
-    std::uint8_t* out = size ? output->Bytes().data() : &spare;
-    std::size_t actual = 0;
-    const auto status = libdeflate_deflate_decompress(inflater.get(), input.get(), packed, out,
-                                                      static_cast<std::size_t>(size), &actual);
-    if (status != LIBDEFLATE_SUCCESS || actual != size)
+    std::uint64_t read = 0, total = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        if (state->avail_in == 0 && read < packed) {
+            const zip_int64_t n =
+                zip_fread(entry.get(), input.get(), std::min<std::uint64_t>(CopyChunk, packed - read));
+            if (n <= 0)
+                return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+            read += static_cast<std::uint64_t>(n);
+            state->next_in = input.get();
+            state->avail_in = static_cast<std::uint32_t>(n);
+        }
+        const bool inputLeft = state->avail_in > 0;
+        state->next_out = output.get();
+        state->avail_out = static_cast<std::uint32_t>(CopyChunk);
+        if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
+            return Fail(ContainerError::EntryCorrupt, "the data does not inflate");
+        const std::size_t produced = CopyChunk - state->avail_out;
+        if (produced > 0) {
+            total += produced;
+            if (total > size)
+                return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+            crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, output.get(), produced));
+            if (!sink.Take({output.get(), produced}))
+                return Fail(ContainerError::Stopped);
+        }
+        if (state->block_state == ISAL_BLOCK_FINISH)
+            break;
+        if (produced == 0 && !inputLeft && read >= packed)
+            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+    }
+    if (total != size)
         return Fail(ContainerError::EntryCorrupt, "the data does not inflate to its declared size");
-    if ((st.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, out, actual) != st.crc)
+    if ((st.valid & ZIP_STAT_CRC) && crc != st.crc)
         return Fail(ContainerError::EntryCorrupt, "CRC mismatch");
     return {};
+}
+
+// Any other method goes through libzip, which inflates and checks the CRC.
+// The declared size is checked against what the method can produce before
+// anything is read, and the stream is read no further than that size.
+Outcome InflateStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
+                        DataSink& sink) {
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
+    if (st.comp_size > archiveSize)
+        return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
+    const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+    if (st.size > (st.comp_size + 1) * MaxExpansion(method))
+        return Fail(ContainerError::EntryTooLarge);
+    Entry entry(zip_fopen_index(archive, 0, 0));
+    if (!entry) {
+        const int code = zip_error_code_zip(zip_get_error(archive));
+        if (code == ZIP_ER_COMPNOTSUPP)
+            return Fail(ContainerError::EntryUnsupported);
+        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD)
+            return Fail(ContainerError::EntryEncrypted);
+        if (code == ZIP_ER_MEMORY)
+            return Fail(ContainerError::OutOfMemory);
+        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
+    }
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[CopyChunk]);
+    if (!buffer)
+        return Fail(ContainerError::OutOfMemory);
+    sink.Begin(st.size);
+    std::uint64_t total = 0;
+    for (;;) {
+        // One byte more than declared is enough to know the stream runs past it.
+        const std::uint64_t room = st.size + 1 - total;
+        const zip_int64_t n =
+            zip_fread(entry.get(), buffer.get(), std::min<std::uint64_t>(CopyChunk, room));
+        if (n == 0)
+            break;
+        if (n < 0)
+            return Fail(ContainerError::EntryCorrupt,
+                        zip_error_strerror(zip_file_get_error(entry.get())));
+        total += static_cast<std::uint64_t>(n);
+        if (total > st.size)
+            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+        if (!sink.Take({buffer.get(), static_cast<std::size_t>(n)}))
+            return Fail(ContainerError::Stopped);
+    }
+    if (total != st.size)
+        return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
+    return {};
+}
+
+Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, DataSink& sink) {
+    const auto needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if ((st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE)
+        return InflateDeflated(archive, st, archiveSize, sink);
+    return InflateStreamed(archive, st, archiveSize, sink);
 }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -151,58 +221,6 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
         size -= static_cast<std::size_t>(w);
     }
     return true;
-}
-
-// Any other method goes through libzip, which inflates and checks the CRC.
-// The declared size is checked against what the method can produce before
-// anything is read, and the stream is read no further than that size, so a
-// small entry can never fill the disk.
-Outcome ExtractStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        int dataFile) {
-    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-        return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
-    if (st.comp_size > archiveSize)
-        return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
-    const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
-    if (st.size > (st.comp_size + 1) * MaxExpansion(method))
-        return Fail(ContainerError::EntryTooLarge);
-    Entry entry(zip_fopen_index(archive, 0, 0));
-    if (!entry) {
-        const int code = zip_error_code_zip(zip_get_error(archive));
-        if (code == ZIP_ER_COMPNOTSUPP)
-            return Fail(ContainerError::EntryUnsupported);
-        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD)
-            return Fail(ContainerError::EntryEncrypted);
-        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
-    }
-    std::vector<std::uint8_t> buffer(CopyChunk);
-    std::uint64_t total = 0;
-    for (;;) {
-        // One byte more than declared is enough to know the stream runs past it.
-        const std::uint64_t room = st.size + 1 - total;
-        const zip_int64_t n =
-            zip_fread(entry.get(), buffer.data(), std::min<std::uint64_t>(buffer.size(), room));
-        if (n == 0)
-            break;
-        if (n < 0)
-            return Fail(ContainerError::EntryCorrupt,
-                        zip_error_strerror(zip_file_get_error(entry.get())));
-        total += static_cast<std::uint64_t>(n);
-        if (total > st.size)
-            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
-        if (!WriteAll(dataFile, buffer.data(), static_cast<std::size_t>(n)))
-            return Fail(ContainerError::DataFileUnwritable, std::strerror(errno));
-    }
-    if (total != st.size)
-        return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
-    return {};
-}
-
-Outcome Extract(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, int dataFile) {
-    const auto needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-    if ((st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE)
-        return ExtractDeflated(archive, st, archiveSize, dataFile);
-    return ExtractStreamed(archive, st, archiveSize, dataFile);
 }
 
 UnpackResult Refuse(ContainerError error, std::string detail = {}) {
@@ -238,7 +256,7 @@ std::uint64_t MaxExpansion(std::int32_t method) {
     }
 }
 
-UnpackResult ListContainer::UnpackList(const std::string& listPath) {
+UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
     // Not blocking: a FIFO or a device given as a list must not hang us.
@@ -271,24 +289,11 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath) {
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return Refuse(ContainerError::EntryEncrypted);
 
-    std::string dataPath, detail;
-    folder_.Remove(); // each unpack gets a folder of its own
-    const int dataFile = folder_.CreateFile("list-data", dataPath, &detail);
-    if (dataFile < 0)
-        return Refuse(ContainerError::DataFileUnwritable, detail);
     const Outcome outcome =
-        Extract(archive.get(), st, static_cast<std::uint64_t>(info.st_size), dataFile);
-    const bool closed = ::close(dataFile) == 0;
-    if (outcome.error != ContainerError::None || !closed) {
-        folder_.Remove();
-        if (outcome.error == ContainerError::None)
-            return Refuse(ContainerError::DataFileUnwritable, dataPath + ": " + std::strerror(errno));
-        if (outcome.error == ContainerError::DataFileUnwritable)
-            return Refuse(outcome.error, dataPath + ": " + outcome.detail);
+        Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size), sink);
+    if (outcome.error != ContainerError::None)
         return Refuse(outcome.error, outcome.detail);
-    }
     UnpackResult result;
-    result.DataPath = dataPath;
     result.Stamp = StampOf(info);
     return result;
 }
@@ -556,7 +561,7 @@ bool ReadOnly(const std::string& target, const struct stat& info) {
 
 } // namespace
 
-PackResult PackList(const std::string& dataPath, const std::string& listPath,
+PackResult PackList(const DataWriter& write, const std::string& listPath,
                     const PackOptions& options) {
     std::string target, detail;
     if (!ResolveTarget(listPath, target, detail))
@@ -569,19 +574,25 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
     if (options.Expected && StampOfPath(target) != *options.Expected)
         return Failed(ContainerError::ListChanged, target);
 
-    int error = 0;
-    auto data = MappedFile::OpenReadOnly(dataPath, error);
-    if (!data)
-        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
     // Level 9, the maximum the list format has always been written with. The
-    // cores share the work.
-    const DeflatedData packed = ParallelDeflate(
-        data->Bytes(), 9, std::max(1u, std::thread::hardware_concurrency()), options.Progress);
-    data.reset();
-    if (packed.cancelled)
-        return Failed(ContainerError::Cancelled, {});
-    if (!packed.ok)
-        return Failed(ContainerError::OutOfMemory, {});
+    // cores share the work while the data is still being written.
+    DeflatedData packed;
+    {
+        bool stopped = false;
+        DeflateStream stream(9, std::max(1u, std::thread::hardware_concurrency()),
+                             [&](std::uint64_t doneBytes) {
+                                 if (!options.Progress || options.Progress(doneBytes))
+                                     return true;
+                                 stopped = true;
+                                 return false;
+                             });
+        const bool written = write(stream);
+        packed = stream.Finish();
+        if (stopped || packed.cancelled)
+            return Failed(ContainerError::Cancelled, {});
+        if (!written || !packed.ok)
+            return Failed(ContainerError::OutOfMemory, {});
+    }
 
     TemporaryFolder scratch;
     std::string archivePath;
@@ -632,6 +643,37 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
     ::fsync(folder.get());
     PackResult result;
     result.Written = StampOfPath(target);
+    return result;
+}
+
+PackResult PackList(const std::string& dataPath, const std::string& listPath,
+                    const PackOptions& options) {
+    Descriptor source(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
+    bool unreadable = false;
+    int error = 0;
+    PackResult result = PackList(
+        [&](DataOutput& out) {
+            std::vector<std::uint8_t> buffer(CopyChunk);
+            for (;;) {
+                const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    unreadable = true;
+                    error = errno;
+                    return false;
+                }
+                if (n == 0)
+                    return true;
+                if (!out.Write(buffer.data(), static_cast<std::size_t>(n)))
+                    return false;
+            }
+        },
+        listPath, options);
+    if (unreadable)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
     return result;
 }
 

@@ -102,13 +102,15 @@ private:
 
 // Decodes every field the window shows, so text and size conversions run over
 // hostile bytes too; the results themselves do not matter here.
-void ReadShownFields(const ListRecord& record, const TextCodec& codec) {
+void ReadShownFields(const NodeRecord& record, const TextCodec& codec) {
+    const std::string created = record.Created(), modified = record.Modified();
     for (const std::string_view text :
-         {record.Name(), record.Comment(), record.Created(), record.Modified()})
+         {record.Name(), record.Comment(), std::string_view(created), std::string_view(modified)})
         codec.Decode(text);
-    ExtendedToCount(record.SizeBytes());
-    ExtendedToDouble(record.SizeBytes());
-    ExtendedIsZero(record.SizeBytes());
+    const auto size = record.SizeBytes();
+    ExtendedToCount(size.data());
+    ExtendedToDouble(size.data());
+    ExtendedIsZero(size.data());
 }
 
 // The shape every loaded tree must have: one root, parent links that match the
@@ -190,7 +192,7 @@ std::string CompareSaved(const ListDocument& first, const ListDocument& second) 
     while (!pending.empty()) {
         const ListNode* node = pending.back();
         pending.pop_back();
-        if (node->Record->Raw != second.Node(index).Record->Raw)
+        if (node->Record->Bytes().Raw != second.Node(index).Record->Bytes().Raw)
             return "record " + std::to_string(index) + " of the saved list differs from memory";
         ++index;
         for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)

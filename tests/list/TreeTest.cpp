@@ -1,5 +1,4 @@
 #include "TestSupport.h"
-#include "list/MappedFile.h"
 #include "list/ReadNode.h"
 #include "list/WriteNode.h"
 
@@ -197,11 +196,8 @@ TEST(DeepChain, MillionFoldersLoadSaveAndFree) {
         out.Write(link.Raw.data(), link.Raw.size());
         ASSERT_TRUE(out.Finish());
     }
-    int error = 0;
-    auto block = MappedFile::OpenPrivate(dataPath, error);
-    ASSERT_TRUE(block);
     RecordingSink sink;
-    ReadResult read = ReadNode(std::move(block), &sink);
+    ReadResult read = ReadNode(test::ReadBytes(dataPath), &sink);
     ASSERT_EQ(read.Error, ReadError::None);
     EXPECT_EQ(read.Document->NodeCount(), depth);
     EXPECT_EQ(sink.folders.size(), depth);
