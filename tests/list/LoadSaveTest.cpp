@@ -360,7 +360,7 @@ TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
+        const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         _exit(SaveList(*loaded.Document, list).Error == SaveError::PackFailed ? 0 : 1);
     }
