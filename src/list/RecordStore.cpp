@@ -25,6 +25,31 @@ std::size_t TextLength(const std::uint8_t* field, std::size_t size) {
     return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - field) : size;
 }
 
+bool AllZero(const std::uint8_t* bytes, std::size_t size) {
+    std::uint64_t seen = 0;
+    for (; size >= 8; bytes += 8, size -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        seen |= word;
+    }
+    for (; size > 0; ++bytes, --size)
+        seen |= *bytes;
+    return seen == 0;
+}
+
+// The text of a field, and whether the field holds nothing after it.
+std::string_view FieldText(const std::uint8_t* field, std::size_t size, bool& plain) {
+    const std::size_t length = TextLength(field, size);
+    if (length + 1 < size)
+        plain = plain && AllZero(field + length + 1, size - length - 1);
+    return {reinterpret_cast<const char*>(field), length};
+}
+
+std::int32_t Int32At(const std::uint8_t* bytes) {
+    return static_cast<std::int32_t>(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                     std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
+}
+
 void PutText(std::string_view text, std::uint8_t* field) {
     if (!text.empty())
         std::memcpy(field, text.data(), text.size());
@@ -57,9 +82,9 @@ std::uint64_t RecordStore::AddText(std::string_view bytes) {
     return at << NodeRecord::TextLengthBits | bytes.size();
 }
 
-std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field) {
-    const std::size_t length = TextLength(field, ListRecord::CreatedSize);
-    if (length == TimeLength) {
+std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field, bool& plain) {
+    const std::string_view text = FieldText(field, ListRecord::CreatedSize, plain);
+    if (text.size() == TimeLength) {
         std::uint64_t digits = 0;
         bool shaped = true;
         for (std::size_t i = 0; i < TimeLength && shaped; ++i) {
@@ -74,7 +99,7 @@ std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field) {
         if (shaped)
             return NodeRecord::DigitsTime | digits;
     }
-    return AddText({reinterpret_cast<const char*>(field), length});
+    return AddText(text);
 }
 
 void RecordStore::EncodeTime(std::uint64_t time, std::uint8_t* field) const {
@@ -106,27 +131,37 @@ ListNode& RecordStore::Add(const ListRecord& raw, ListNode* parent, std::uint32_
     if (index == 0)
         levelBase_ = raw.Level();
 
+    // Whatever the fields cannot give back is noticed on the way: bytes after
+    // a text's end, reserved bytes, a size that is no whole number or not
+    // written the one way EncodeExtended writes it, a level out of step with
+    // the depth, a child count below -1. Encode must agree with every rule.
+    const std::uint8_t* bytes = raw.Raw.data();
+    bool plain = true;
     NodeRecord& record = node->Record;
     record.store_ = this;
     record.index_ = static_cast<std::uint32_t>(index);
-    record.name_ = AddText(raw.Name());
-    record.comment_ = AddText(raw.Comment());
-    record.created_ = DecodeTime(raw.Raw.data() + ListRecord::CreatedOffset);
-    record.modified_ = DecodeTime(raw.Raw.data() + ListRecord::ModifiedOffset);
-    record.kind_ = raw.Raw[ListRecord::KindOffset];
-    record.attributes_ = raw.Attributes();
-    record.strikeOut_ = raw.StrikeOut();
-    record.mark_ = raw.Mark();
-    record.markedBelow_ = raw.MarkedBelow();
-    const std::optional<std::uint64_t> count = ExtendedToCount(raw.SizeBytes());
+    record.name_ = AddText(FieldText(bytes + ListRecord::NameOffset, ListRecord::NameSize, plain));
+    record.comment_ =
+        AddText(FieldText(bytes + ListRecord::CommentOffset, ListRecord::CommentSize, plain));
+    record.created_ = DecodeTime(bytes + ListRecord::CreatedOffset, plain);
+    record.modified_ = DecodeTime(bytes + ListRecord::ModifiedOffset, plain);
+    record.kind_ = bytes[ListRecord::KindOffset];
+    record.attributes_ = bytes[ListRecord::AttributesOffset];
+    record.strikeOut_ = bytes[ListRecord::StrikeOutOffset];
+    record.mark_ = bytes[ListRecord::MarkOffset];
+    record.markedBelow_ = Int32At(bytes + ListRecord::MarkedBelowOffset);
+    plain = plain && AllZero(bytes + ListRecord::ReservedOffset, ListRecord::ReservedSize);
+    const std::optional<std::uint64_t> count = ExtendedToCount(bytes + ListRecord::SizeOffset);
     record.size_ = count.value_or(0);
-
-    // Whatever the fields cannot give back (bytes after a text's end,
-    // reserved bytes, a size that is no whole number, a level out of step...)
-    // is caught by building the record again and comparing.
-    ListRecord again;
-    Encode(record, depth, raw.DeclaredChildren(), again.Raw.data());
-    if (std::memcmp(again.Raw.data(), raw.Raw.data(), ListRecord::Bytes) != 0) {
+    if (plain) {
+        std::uint8_t size[ListRecord::SizeSize];
+        EncodeExtended(record.size_, size);
+        plain = count && std::memcmp(size, bytes + ListRecord::SizeOffset, sizeof size) == 0;
+    }
+    plain = plain && Int32At(bytes + ListRecord::LastChildIndexOffset) >= -1 &&
+            Int32At(bytes + ListRecord::LevelOffset) ==
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(levelBase_) + depth);
+    if (!plain) {
         kept_.emplace(record.index_, raw);
         record.flags_ |= NodeRecord::KeptBytes;
     }

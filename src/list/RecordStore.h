@@ -70,7 +70,7 @@ private:
     static constexpr std::size_t TextBlockBits = 20;
     static constexpr std::size_t TextBlockSize = std::size_t{1} << TextBlockBits;
 
-    std::uint64_t DecodeTime(const std::uint8_t* field);
+    std::uint64_t DecodeTime(const std::uint8_t* field, bool& plain);
     void EncodeTime(std::uint64_t time, std::uint8_t* field) const;
 
     std::vector<ListNode*> nodeBlocks_;

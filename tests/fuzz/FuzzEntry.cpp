@@ -7,6 +7,7 @@
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
+#include "list/ReadNode.h"
 #include "list/TextCodec.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -240,14 +242,31 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
     return {};
 }
 
-FuzzOutcome RunList(const std::string& listPath) {
+// Every record of a loaded list gives back the very bytes it was read from,
+// whatever the decoded fields leave out.
+std::string CompareWithData(const ListDocument& document, std::span<const std::uint8_t> data) {
+    for (std::size_t i = 0; i < document.NodeCount(); ++i) {
+        const std::size_t at = HeaderBytes + i * ListRecord::Bytes;
+        if (at + ListRecord::Bytes > data.size())
+            return "the list has more records than its data";
+        const ListRecord bytes = document.Node(i).Record->Bytes();
+        if (std::memcmp(bytes.Raw.data(), data.data() + at, ListRecord::Bytes) != 0)
+            return "record " + std::to_string(i) + " does not give back the bytes it was read from";
+    }
+    return {};
+}
+
+FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> data = {}) {
     FuzzOutcome outcome;
     LoadResult first = Open(listPath, nullptr);
     if (first.Error != LoadError::None)
         return outcome; // refusing a damaged list is the right answer
     outcome.Loaded = true;
     ListDocument& document = *first.Document;
-    outcome.Finding = CheckTree(document);
+    if (!data.empty())
+        outcome.Finding = CompareWithData(document, data);
+    if (outcome.Finding.empty())
+        outcome.Finding = CheckTree(document);
     if (!outcome.Finding.empty())
         return outcome;
     ListEveryFolder(*document.Root());
@@ -333,7 +352,7 @@ FuzzOutcome FuzzListData(const std::uint8_t* data, std::size_t size) {
     const std::string listPath = Space().Path("input.dk");
     if (!WriteWrapped(listPath, data, size))
         return Finish({false, "cannot pack the input into " + listPath});
-    return Finish(RunList(listPath));
+    return Finish(RunList(listPath, {data, size}));
 }
 
 void AbortOnFinding(const FuzzOutcome& outcome) {
