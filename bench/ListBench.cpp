@@ -193,8 +193,8 @@ int main(int argc, char** argv) {
 
     // Opening: memory and disk writes of the first open, the best time of a few.
     const std::vector<double> open = InChild([&] {
-        const auto before = ProcFigures();
         ResetPeak();
+        const auto before = ProcFigures();
         dk::ListContainer container;
         dk::LoadResult loaded;
         double best = bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
@@ -236,8 +236,8 @@ int main(int argc, char** argv) {
         dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
         if (loaded.Error != dk::LoadError::None)
             std::abort();
-        const auto before = ProcFigures();
         ResetPeak();
+        const auto before = ProcFigures();
         double best = 1e300;
         for (int i = 0; i < (records > 3'000'000 ? 1 : 2); ++i)
             best = std::min(best, bench::Seconds([&] {

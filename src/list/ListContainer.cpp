@@ -7,15 +7,20 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <random>
 #include <sys/file.h>
+#include <span>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -88,74 +93,37 @@ struct Outcome {
 
 Outcome Fail(ContainerError error, std::string detail = {}) { return {error, std::move(detail)}; }
 
-// The raw deflate stream is read and inflated by ISA-L, a piece at a time
-// through two buffers of a fixed size (libzip inflates with zlib, which takes
-// about three times as long); the CRC is checked here, as libzip does not see
-// the data.
-Outcome InflateDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        DataSink& sink) {
-    const std::uint64_t packed = st.comp_size;
-    const std::uint64_t size = st.size;
-    if (packed > archiveSize)
-        return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
-    if (size > (packed + 1) * MaxExpansion(ZIP_CM_DEFLATE))
-        return Fail(ContainerError::EntryTooLarge);
+// Where inflated data goes: a buffer to fill, then handed on.
+class PieceOut {
+public:
+    virtual ~PieceOut() = default;
+    // Room for the next piece; empty when the receiver wants no more.
+    virtual std::span<std::uint8_t> Space() = 0;
+    // The first `size` bytes of the last Space are the next piece.
+    virtual void Commit(std::size_t size) = 0;
+};
 
-    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[CopyChunk]);
-    std::unique_ptr<std::uint8_t[]> output(new (std::nothrow) std::uint8_t[CopyChunk]);
-    std::unique_ptr<inflate_state> state(new (std::nothrow) inflate_state);
-    if (!input || !output || !state)
-        return Fail(ContainerError::OutOfMemory);
-    Entry entry(zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED));
-    if (!entry)
-        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
-    isal_inflate_init(state.get());
-    state->crc_flag = ISAL_DEFLATE;
-    sink.Begin(size);
-
-    std::uint64_t read = 0, total = 0;
+// One entry being inflated: everything that can be checked is checked and
+// the entry is open before the first byte is inflated.
+struct Inflation {
+    Entry entry;
+    bool raw = false; // a raw deflate stream, inflated here with ISA-L
+    std::uint64_t packed = 0;
+    std::uint64_t size = 0;
+    bool checkCrc = false;
     std::uint32_t crc = 0;
-    for (;;) {
-        if (state->avail_in == 0 && read < packed) {
-            const zip_int64_t n =
-                zip_fread(entry.get(), input.get(), std::min<std::uint64_t>(CopyChunk, packed - read));
-            if (n <= 0)
-                return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
-            read += static_cast<std::uint64_t>(n);
-            state->next_in = input.get();
-            state->avail_in = static_cast<std::uint32_t>(n);
-        }
-        const bool inputLeft = state->avail_in > 0;
-        state->next_out = output.get();
-        state->avail_out = static_cast<std::uint32_t>(CopyChunk);
-        if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
-            return Fail(ContainerError::EntryCorrupt, "the data does not inflate");
-        const std::size_t produced = CopyChunk - state->avail_out;
-        if (produced > 0) {
-            total += produced;
-            if (total > size)
-                return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
-            crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, output.get(), produced));
-            if (!sink.Take({output.get(), produced}))
-                return Fail(ContainerError::Stopped);
-        }
-        if (state->block_state == ISAL_BLOCK_FINISH)
-            break;
-        if (produced == 0 && !inputLeft && read >= packed)
-            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
-    }
-    if (total != size)
-        return Fail(ContainerError::EntryCorrupt, "the data does not inflate to its declared size");
-    if ((st.valid & ZIP_STAT_CRC) && crc != st.crc)
-        return Fail(ContainerError::EntryCorrupt, "CRC mismatch");
-    return {};
-}
+    std::unique_ptr<std::uint8_t[]> input;
+    std::unique_ptr<inflate_state> state;
+};
 
-// Any other method goes through libzip, which inflates and checks the CRC.
-// The declared size is checked against what the method can produce before
-// anything is read, and the stream is read no further than that size.
-Outcome InflateStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        DataSink& sink) {
+// The raw deflate stream is read and inflated by ISA-L (libzip inflates with
+// zlib, which takes about four times as long); the CRC is checked here, as
+// libzip does not see the data. Any other method goes through libzip, which
+// inflates and checks the CRC. Either way the declared size is checked
+// against what the method can produce before anything is read, and the
+// stream is read no further than that size.
+Outcome OpenEntry(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
+                  Inflation& inflation) {
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
         return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
     if (st.comp_size > archiveSize)
@@ -163,8 +131,21 @@ Outcome InflateStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t arch
     const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     if (st.size > (st.comp_size + 1) * MaxExpansion(method))
         return Fail(ContainerError::EntryTooLarge);
-    Entry entry(zip_fopen_index(archive, 0, 0));
-    if (!entry) {
+    inflation.raw = (st.valid & ZIP_STAT_COMP_METHOD) && method == ZIP_CM_DEFLATE;
+    inflation.packed = st.comp_size;
+    inflation.size = st.size;
+    inflation.checkCrc = inflation.raw && (st.valid & ZIP_STAT_CRC);
+    inflation.crc = st.crc;
+    if (inflation.raw) {
+        inflation.input.reset(new (std::nothrow) std::uint8_t[CopyChunk]);
+        inflation.state.reset(new (std::nothrow) inflate_state);
+        if (!inflation.input || !inflation.state)
+            return Fail(ContainerError::OutOfMemory);
+        isal_inflate_init(inflation.state.get());
+        inflation.state->crc_flag = ISAL_DEFLATE;
+    }
+    inflation.entry.reset(zip_fopen_index(archive, 0, inflation.raw ? ZIP_FL_COMPRESSED : 0));
+    if (!inflation.entry) {
         const int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_COMPNOTSUPP)
             return Fail(ContainerError::EntryUnsupported);
@@ -174,37 +155,205 @@ Outcome InflateStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t arch
             return Fail(ContainerError::OutOfMemory);
         return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
     }
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[CopyChunk]);
-    if (!buffer)
-        return Fail(ContainerError::OutOfMemory);
-    sink.Begin(st.size);
+    return {};
+}
+
+Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
+    inflate_state* state = inflation.state.get();
+    std::uint64_t read = 0, total = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        if (state->avail_in == 0 && read < inflation.packed) {
+            const zip_int64_t n =
+                zip_fread(inflation.entry.get(), inflation.input.get(),
+                          std::min<std::uint64_t>(CopyChunk, inflation.packed - read));
+            if (n <= 0)
+                return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+            read += static_cast<std::uint64_t>(n);
+            state->next_in = inflation.input.get();
+            state->avail_in = static_cast<std::uint32_t>(n);
+        }
+        const bool inputLeft = state->avail_in > 0;
+        const std::span<std::uint8_t> space = out.Space();
+        if (space.empty())
+            return Fail(ContainerError::Stopped);
+        state->next_out = space.data();
+        state->avail_out = static_cast<std::uint32_t>(space.size());
+        if (isal_inflate(state) != ISAL_DECOMP_OK)
+            return Fail(ContainerError::EntryCorrupt, "the data does not inflate");
+        const std::size_t produced = space.size() - state->avail_out;
+        total += produced;
+        if (total > inflation.size)
+            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+        crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, space.data(), produced));
+        out.Commit(produced);
+        if (state->block_state == ISAL_BLOCK_FINISH)
+            break;
+        if (produced == 0 && !inputLeft && read >= inflation.packed)
+            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+    }
+    if (total != inflation.size)
+        return Fail(ContainerError::EntryCorrupt, "the data does not inflate to its declared size");
+    if (inflation.checkCrc && crc != inflation.crc)
+        return Fail(ContainerError::EntryCorrupt, "CRC mismatch");
+    return {};
+}
+
+Outcome PumpStreamed(Inflation& inflation, PieceOut& out) {
     std::uint64_t total = 0;
     for (;;) {
+        const std::span<std::uint8_t> space = out.Space();
+        if (space.empty())
+            return Fail(ContainerError::Stopped);
         // One byte more than declared is enough to know the stream runs past it.
-        const std::uint64_t room = st.size + 1 - total;
-        const zip_int64_t n =
-            zip_fread(entry.get(), buffer.get(), std::min<std::uint64_t>(CopyChunk, room));
-        if (n == 0)
-            break;
+        const std::uint64_t room = inflation.size + 1 - total;
+        const zip_int64_t n = zip_fread(inflation.entry.get(), space.data(),
+                                        std::min<std::uint64_t>(space.size(), room));
         if (n < 0)
             return Fail(ContainerError::EntryCorrupt,
-                        zip_error_strerror(zip_file_get_error(entry.get())));
+                        zip_error_strerror(zip_file_get_error(inflation.entry.get())));
         total += static_cast<std::uint64_t>(n);
-        if (total > st.size)
+        if (total > inflation.size)
             return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
-        if (!sink.Take({buffer.get(), static_cast<std::size_t>(n)}))
-            return Fail(ContainerError::Stopped);
+        out.Commit(static_cast<std::size_t>(n));
+        if (n == 0)
+            break;
     }
-    if (total != st.size)
+    if (total != inflation.size)
         return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
     return {};
 }
 
+Outcome Pump(Inflation& inflation, PieceOut& out) {
+    return inflation.raw ? PumpDeflated(inflation, out) : PumpStreamed(inflation, out);
+}
+
+// Pieces go straight to the receiver, on this thread.
+class DirectOut final : public PieceOut {
+public:
+    explicit DirectOut(DataSink& sink) : sink_(sink) {}
+    bool Make() {
+        buffer_.reset(new (std::nothrow) std::uint8_t[CopyChunk]);
+        return buffer_ != nullptr;
+    }
+    std::span<std::uint8_t> Space() override {
+        if (stopped_)
+            return {};
+        return {buffer_.get(), CopyChunk};
+    }
+    void Commit(std::size_t size) override {
+        if (size > 0 && !sink_.Take({buffer_.get(), size}))
+            stopped_ = true;
+    }
+
+private:
+    DataSink& sink_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    bool stopped_ = false;
+};
+
+// Inflating on a thread of its own while this one hands the pieces to the
+// receiver: on two cores reading the tree costs next to nothing on top of
+// inflating. A few buffers go round between the two.
+class PipedOut final : public PieceOut {
+public:
+    static constexpr std::size_t Buffers = 4;
+
+    bool Make() {
+        for (std::size_t i = 0; i < Buffers; ++i) {
+            std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[CopyChunk]);
+            if (!buffer)
+                return false;
+            free_.push_back(std::move(buffer));
+        }
+        return true;
+    }
+
+    // The inflating thread.
+    std::span<std::uint8_t> Space() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+        if (stopped_)
+            return {};
+        filling_ = std::move(free_.back());
+        free_.pop_back();
+        return {filling_.get(), CopyChunk};
+    }
+    void Commit(std::size_t size) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (size > 0)
+            full_.push_back({std::move(filling_), size});
+        else
+            free_.push_back(std::move(filling_));
+        changed_.notify_all();
+    }
+    void Done(Outcome outcome) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outcome_ = std::move(outcome);
+        done_ = true;
+        changed_.notify_all();
+    }
+
+    // This thread: hands every piece over, then says how the inflating ended.
+    Outcome Deliver(DataSink& sink) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return done_ || !full_.empty(); });
+            if (full_.empty())
+                break;
+            Piece piece = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            const bool more = stopped_ || sink.Take({piece.bytes.get(), piece.size});
+            lock.lock();
+            free_.push_back(std::move(piece.bytes));
+            if (!more)
+                stopped_ = true;
+            changed_.notify_all();
+        }
+        return outcome_;
+    }
+
+private:
+    struct Piece {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> free_;
+    std::unique_ptr<std::uint8_t[]> filling_;
+    std::deque<Piece> full_;
+    Outcome outcome_;
+    bool stopped_ = false;
+    bool done_ = false;
+};
+
 Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, DataSink& sink) {
-    const auto needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-    if ((st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE)
-        return InflateDeflated(archive, st, archiveSize, sink);
-    return InflateStreamed(archive, st, archiveSize, sink);
+    Inflation inflation;
+    if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation);
+        opened.error != ContainerError::None)
+        return opened;
+    sink.Begin(inflation.size);
+    if (std::thread::hardware_concurrency() > 1) {
+        PipedOut piped;
+        if (!piped.Make())
+            return Fail(ContainerError::OutOfMemory);
+        std::thread inflater;
+        try {
+            inflater = std::thread([&] { piped.Done(Pump(inflation, piped)); });
+        } catch (const std::system_error&) {
+        }
+        if (inflater.joinable()) {
+            Outcome outcome = piped.Deliver(sink);
+            inflater.join();
+            return outcome;
+        }
+    }
+    DirectOut direct(sink);
+    if (!direct.Make())
+        return Fail(ContainerError::OutOfMemory);
+    return Pump(inflation, direct);
 }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
