@@ -482,10 +482,7 @@ void MainWindow::openList(QObject* sender) {
             treeModel_->EndReset();
             CloseBusyWindow();
         }
-        QString text = QString::fromStdString(LoadMessage(Texts, loaded.Error, fileName));
-        // Where the temporary folder cannot take the data, say which folder.
-        if (loaded.Error == LoadError::DataFileUnopenable && !loaded.Detail.empty())
-            text += "\n" + QString::fromLocal8Bit(loaded.Detail.c_str());
+        const QString text = QString::fromStdString(LoadMessage(Texts, loaded.Error, fileName));
         prompts_->Message(this, text);
         return;
     }
