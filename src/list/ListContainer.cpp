@@ -311,7 +311,8 @@ public:
                 stopped_ = true;
             changed_.notify_all();
         }
-        return outcome_;
+        // The inflater may have finished before it heard of the stop.
+        return stopped_ ? Fail(ContainerError::Stopped) : outcome_;
     }
 
 private:
