@@ -45,6 +45,14 @@ std::map<std::string, double> ProcFigures() {
     return figures;
 }
 
+// Processor time of this process, all its threads, so far.
+double CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Starts counting the peak resident memory (VmHWM) from now.
 void ResetPeak() {
     FILE* f = std::fopen("/proc/self/clear_refs", "w");
@@ -197,7 +205,9 @@ int main(int argc, char** argv) {
         const auto before = ProcFigures();
         dk::ListContainer container;
         dk::LoadResult loaded;
+        const double cpuBefore = CpuSeconds();
         double best = bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
+        const double cpu = CpuSeconds() - cpuBefore;
         if (loaded.Error != dk::LoadError::None)
             std::abort();
         const auto after = ProcFigures();
@@ -217,10 +227,12 @@ int main(int argc, char** argv) {
                             }));
         }
         figures.push_back(best);
+        figures.push_back(cpu);
         return figures;
     });
-    std::printf("open:  %.3f s, %.2fx the libdeflate floor (goal <= 2, aim 1.5)\n", open[8],
-                open[8] / floor[0]);
+    std::printf("open:  %.3f s, %.2fx the libdeflate floor (goal <= 2, aim 1.5); processor "
+                "time %.3f s over its threads, %.2fx\n",
+                open[8], open[8] / floor[0], open[9], open[9] / floor[0]);
     std::printf("memory while open: %.1f B/record more resident (%.1f anonymous, %.1f file, "
                 "%.1f shared); the whole process %.1f MB\n",
                 open[0] / n, open[1] / n, open[2] / n, open[3] / n, open[7] / 1e6);
@@ -239,7 +251,9 @@ int main(int argc, char** argv) {
         ResetPeak();
         const auto before = ProcFigures();
         double best = 1e300;
-        for (int i = 0; i < (records > 3'000'000 ? 1 : 2); ++i)
+        const double cpuBefore = CpuSeconds();
+        const int saves = records > 3'000'000 ? 1 : 2;
+        for (int i = 0; i < saves; ++i)
             best = std::min(best, bench::Seconds([&] {
                 dk::ProgressRun run;
                 run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
@@ -250,11 +264,11 @@ int main(int argc, char** argv) {
             }));
         const auto after = ProcFigures();
         return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"),
-                                   before.at("VmRSS")};
+                                   before.at("VmRSS"), (CpuSeconds() - cpuBefore) / saves};
     });
-    std::printf("save:  %.3f s; peak %.1f B/record above the open list, %.1f B/record in all "
-                "(goal <= 250, aim 150)\n",
-                save[0], save[1] / n, (save[1] + save[2]) / n);
+    std::printf("save:  %.3f s (processor time %.3f s); peak %.1f B/record above the open "
+                "list, %.1f B/record in all (goal <= 250, aim 150)\n",
+                save[0], save[3], save[1] / n, (save[1] + save[2]) / n);
     if (argc <= 2)
         bench::RemoveFolder(folder);
     return 0;

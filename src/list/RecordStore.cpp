@@ -25,16 +25,12 @@ std::size_t TextLength(const std::uint8_t* field, std::size_t size) {
     return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - field) : size;
 }
 
+// No field is longer than a text field; the library's memcmp is the fastest
+// way there is to compare a few hundred bytes.
+const std::uint8_t Zeros[ListRecord::NameSize] = {};
+
 bool AllZero(const std::uint8_t* bytes, std::size_t size) {
-    std::uint64_t seen = 0;
-    for (; size >= 8; bytes += 8, size -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        seen |= word;
-    }
-    for (; size > 0; ++bytes, --size)
-        seen |= *bytes;
-    return seen == 0;
+    return std::memcmp(bytes, Zeros, size) == 0;
 }
 
 // The text of a field, and whether the field holds nothing after it.
@@ -85,18 +81,20 @@ std::uint64_t RecordStore::AddText(std::string_view bytes) {
 std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field, bool& plain) {
     const std::string_view text = FieldText(field, ListRecord::CreatedSize, plain);
     if (text.size() == TimeLength) {
+        // Without a branch per character: every list has two of these per record.
         std::uint64_t digits = 0;
-        bool shaped = true;
-        for (std::size_t i = 0; i < TimeLength && shaped; ++i) {
-            const std::uint8_t c = field[i];
+        unsigned misfit = 0;
+        for (std::size_t i = 0; i < TimeLength; ++i) {
+            const unsigned c = field[i];
             if (TimeShape[i] == '0') {
-                shaped = c >= '0' && c <= '9';
-                digits = digits << 4 | static_cast<std::uint64_t>(c - '0');
+                const unsigned digit = c - '0';
+                misfit |= digit > 9;
+                digits = digits << 4 | digit;
             } else {
-                shaped = c == TimeShape[i];
+                misfit |= c != static_cast<unsigned char>(TimeShape[i]);
             }
         }
-        if (shaped)
+        if (!misfit)
             return NodeRecord::DigitsTime | digits;
     }
     return AddText(text);
