@@ -52,7 +52,8 @@ bool ListReader::Feed(std::span<const std::uint8_t> bytes) {
         return false;
     if (headerSize_ < HeaderBytes) {
         const std::size_t n = std::min(bytes.size(), HeaderBytes - headerSize_);
-        std::memcpy(header_.data() + headerSize_, bytes.data(), n);
+        if (n > 0)
+            std::memcpy(header_.data() + headerSize_, bytes.data(), n);
         headerSize_ += n;
         bytes = bytes.subspan(n);
     }
