@@ -294,6 +294,13 @@ public:
         changed_.notify_all();
     }
 
+    // Any thread: the inflater gets no more room.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
     // This thread: hands every piece over, then says how the inflating ended.
     Outcome Deliver(DataSink& sink) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -346,7 +353,15 @@ Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
         } catch (const std::system_error&) {
         }
         if (inflater.joinable()) {
-            Outcome outcome = piped.Deliver(sink);
+            Outcome outcome;
+            try {
+                outcome = piped.Deliver(sink);
+            } catch (...) {
+                // The inflater must hear of it and end before anything it uses goes.
+                piped.Stop();
+                inflater.join();
+                throw;
+            }
             inflater.join();
             return outcome;
         }
