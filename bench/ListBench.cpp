@@ -242,7 +242,9 @@ int main(int argc, char** argv) {
                 open[5], open[6]);
 
     // Saving: the whole Save command, a progress run over every record and
-    // the packing, on the list as it was opened.
+    // the packing, of the list as it was opened, into the scratch folder: a
+    // list given on the command line is only read.
+    const std::string savedPath = folder + "/saved.dk";
     const std::vector<double> save = InChild([&] {
         dk::ListContainer container;
         dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
             best = std::min(best, bench::Seconds([&] {
                 dk::ProgressRun run;
                 run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
-                if (dk::SaveList(*loaded.Document, listPath, {&run, nullptr}).Error !=
+                if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
                     dk::SaveError::None)
                     std::abort();
                 run.End();
@@ -269,7 +271,6 @@ int main(int argc, char** argv) {
     std::printf("save:  %.3f s (processor time %.3f s); peak %.1f B/record above the open "
                 "list, %.1f B/record in all (goal <= 250, aim 150)\n",
                 save[0], save[3], save[1] / n, (save[1] + save[2]) / n);
-    if (argc <= 2)
-        bench::RemoveFolder(folder);
+    bench::RemoveFolder(folder);
     return 0;
 }
