@@ -1,62 +1,154 @@
-// Opening and saving a synthetic list of a million records, each against the
-// plain zlib work on the same bytes, measured in this same run.
+// Opening and saving a synthetic list: time against the inflating floor
+// measured in this same run, and memory and disk writes per record.
+// Usage: list_bench [RECORDS [LIST]]  (default 1,000,000 records; a LIST made
+// by `mkdk --synthetic RECORDS --fanout 30 --depth 8 --folders 0.2` is used as
+// it is, otherwise one is made in the scratch folder, TMPDIR or /tmp).
+// Every phase runs in a child process of its own, so each starts from the
+// same memory and its peak is its own.
 #include "BenchUtil.h"
 
 #include "Synthetic.h"
-#include "list/DataOutput.h"
 #include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "list/ListSaver.h"
 #include "output/ProgressRun.h"
 
 #include <cstdlib>
-#include <fcntl.h>
+#include <cstring>
+#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
+#include <map>
+#include <memory>
 #include <vector>
 #include <zip.h>
 #include <zlib.h>
 
 namespace {
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    std::fseek(f, 0, SEEK_END);
-    bytes.resize(static_cast<std::size_t>(std::ftell(f)));
-    std::fseek(f, 0, SEEK_SET);
-    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-        bytes.clear();
-    std::fclose(f);
-    return bytes;
+// Fields of /proc/self/status and /proc/self/io, in bytes.
+std::map<std::string, double> ProcFigures() {
+    std::map<std::string, double> figures;
+    for (const char* path : {"/proc/self/status", "/proc/self/io"}) {
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            char name[64];
+            double value = 0;
+            char unit[8] = "";
+            if (std::sscanf(line, "%63[^:]: %lf %7s", name, &value, unit) >= 2)
+                figures[name] = std::strcmp(unit, "kB") == 0 ? value * 1024 : value;
+        }
+        std::fclose(f);
+    }
+    return figures;
 }
 
-// What `unzip` does: libzip inflating with zlib, the output written to a file.
-void ExtractWithLibzip(const std::string& listPath, const std::string& outPath) {
+// Processor time of this process, all its threads, so far.
+double CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Starts counting the peak resident memory (VmHWM) from now.
+void ResetPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// Runs `work` in a child process and brings back the figures it reports.
+std::vector<double> InChild(const std::function<std::vector<double>()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        std::abort();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const std::vector<double> figures = work();
+        const std::size_t bytes = figures.size() * sizeof(double);
+        if (write(fds[1], figures.data(), bytes) != static_cast<ssize_t>(bytes))
+            _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::vector<double> figures;
+    double value;
+    while (read(fds[0], &value, sizeof value) == sizeof value)
+        figures.push_back(value);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "a measuring child failed\n");
+        std::exit(1);
+    }
+    return figures;
+}
+
+struct Entry {
+    std::vector<std::uint8_t> packed;
+    std::size_t size = 0;
+};
+
+Entry ReadEntry(const std::string& listPath) {
+    Entry entry;
     zip_t* archive = zip_open(listPath.c_str(), ZIP_RDONLY, nullptr);
-    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
-    FILE* out = std::fopen(outPath.c_str(), "wb");
-    std::vector<char> buffer(1 << 20);
-    zip_int64_t n;
-    while ((n = zip_fread(entry, buffer.data(), buffer.size())) > 0)
-        std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out);
-    std::fclose(out);
-    zip_fclose(entry);
+    zip_stat_t st;
+    zip_stat_index(archive, 0, 0, &st);
+    entry.size = st.size;
+    entry.packed.resize(st.comp_size);
+    zip_file_t* file = zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED);
+    zip_fread(file, entry.packed.data(), entry.packed.size());
+    zip_fclose(file);
     zip_discard(archive);
+    return entry;
 }
 
-std::size_t DeflateWithZlib(const std::vector<unsigned char>& data) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::vector<unsigned char> out(deflateBound(&stream, data.size()));
-    stream.next_in = const_cast<unsigned char*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    const std::size_t size = stream.total_out;
-    deflateEnd(&stream);
-    return size;
+constexpr std::size_t StreamBuffer = 1 << 20;
+
+// Streams through one buffer and touches what comes out, as a reader would.
+std::uint64_t InflateIsal(const Entry& entry) {
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_DEFLATE;
+    std::vector<std::uint8_t> out(StreamBuffer);
+    state->next_in = const_cast<std::uint8_t*>(entry.packed.data());
+    state->avail_in = static_cast<std::uint32_t>(entry.packed.size());
+    std::uint64_t sum = 0;
+    while (state->block_state != ISAL_BLOCK_FINISH) {
+        state->next_out = out.data();
+        state->avail_out = static_cast<std::uint32_t>(out.size());
+        if (isal_inflate(state.get()) != ISAL_DECOMP_OK)
+            std::abort();
+        sum += out[0];
+    }
+    return sum;
+}
+
+std::uint64_t InflateZlib(const Entry& entry) {
+    z_stream z{};
+    inflateInit2(&z, -15);
+    std::vector<std::uint8_t> out(StreamBuffer);
+    z.next_in = const_cast<std::uint8_t*>(entry.packed.data());
+    z.avail_in = static_cast<uInt>(entry.packed.size());
+    std::uint64_t sum = 0;
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            std::abort();
+        sum += out[0];
+    }
+    inflateEnd(&z);
+    return sum;
 }
 
 } // namespace
@@ -64,68 +156,121 @@ std::size_t DeflateWithZlib(const std::vector<unsigned char>& data) {
 int main(int argc, char** argv) {
     const std::uint64_t records = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
     const std::string folder = bench::ScratchFolder("list");
-    const std::string dataPath = folder + "/synthetic.data";
-    const std::string listPath = folder + "/synthetic.dk";
-
-    if (!bench::MakeSyntheticList(bench::StandardShape(records), dataPath, listPath))
-        return 1;
-    // Measured first, while this process holds nothing big that a child would share.
-    const long peak = bench::PeakBytesOf([&] {
-        dk::ListContainer container;
-        dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
-        (void)loaded;
-    });
-    const std::vector<unsigned char> data = ReadFile(dataPath);
-    std::printf("list: %llu records, %zu bytes of data\n",
-                static_cast<unsigned long long>(records), data.size());
-
-    // Opening. The two take turns, after a round that is not counted: on a
-    // virtual machine, memory touched for the first time costs the host a
-    // fault, and whichever ran first would pay for both.
-    // Only the opening is timed: the list is let go of afterwards, as the
-    // extracted file of the baseline is left on disk.
-    dk::LoadResult opened;
-    auto openList = [&] {
-        dk::ListContainer container;
-        opened = dk::LoadList(container, listPath, nullptr);
-        if (opened.Error != dk::LoadError::None)
-            std::abort();
-    };
-    auto extractList = [&] { ExtractWithLibzip(listPath, dataPath); };
-    double extract = 1e300, open = 1e300;
-    for (int round = 0; round < 4; ++round) {
-        const double e = bench::Seconds(extractList);
-        const double o = bench::Seconds(openList);
-        opened = {};
-        if (round > 0) {
-            extract = std::min(extract, e);
-            open = std::min(open, o);
+    std::string listPath = argc > 2 ? argv[2] : folder + "/synthetic.dk";
+    if (argc <= 2) {
+        const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
+        const dk::PackResult made = dk::PackList(
+            [&](dk::DataOutput& out) {
+                return dk::mkdk::WriteSynthetic(bench::StandardShape(records), *codec, out, nullptr);
+            },
+            listPath, {});
+        if (made.Error != dk::ContainerError::None) {
+            std::fprintf(stderr, "cannot make the list\n");
+            return 1;
         }
     }
-    std::printf("open:  %.3f s, libzip+zlib extraction %.3f s, ratio %.3f (goal <= 0.4)\n", open,
-                extract, open / extract);
+    const double n = static_cast<double>(records);
+    const int rounds = records > 3'000'000 ? 2 : 3;
 
-    std::printf("memory: peak %.1f MB while open, %.0f bytes per record (goal <= 700)\n",
-                peak / 1e6, double(peak) / double(records));
-
-    // Saving.
-    dk::ListContainer container;
-    dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
-    std::size_t zlibSize = 0;
-    const double zlib = bench::Seconds([&] { zlibSize = DeflateWithZlib(data); });
-    // The whole Save command: a progress run over every record, then packing.
-    const double save = bench::BestSeconds(2, [&] {
-        dk::ProgressRun run;
-        run.Start(dk::ProgressKindSaving,
-                  static_cast<std::int64_t>(dk::CountNodesBelow(*loaded.Document->Root())), nullptr);
-        if (dk::SaveList(*loaded.Document, listPath, {&run, nullptr}).Error != dk::SaveError::None)
-            std::abort();
-        run.End();
+    // The floor: libdeflate inflating the entry in one call into a buffer
+    // whose pages are already there. And the two streaming inflaters.
+    const std::vector<double> floor = InChild([&] {
+        const Entry entry = ReadEntry(listPath);
+        std::vector<std::uint8_t> out(entry.size + 1, 1);
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        double best = 1e300;
+        for (int i = 0; i < rounds; ++i)
+            best = std::min(best, bench::Seconds([&] {
+                std::size_t actual = 0;
+                if (libdeflate_deflate_decompress(d, entry.packed.data(), entry.packed.size(),
+                                                  out.data(), out.size(), &actual) !=
+                    LIBDEFLATE_SUCCESS)
+                    std::abort();
+            }));
+        libdeflate_free_decompressor(d);
+        out = {};
+        const double isal = bench::BestSeconds(rounds, [&] { InflateIsal(entry); });
+        const double zlib = bench::BestSeconds(1, [&] { InflateZlib(entry); });
+        return std::vector<double>{best, isal, zlib, double(entry.packed.size()), double(entry.size)};
     });
-    std::printf("save:  %.3f s, zlib level 9 deflate %.3f s, ratio %.3f (goal <= 0.25)\n", save,
-                zlib, save / zlib);
-    std::printf("sizes: list file %zu bytes, zlib level 9 %zu bytes\n", ReadFile(listPath).size(),
-                zlibSize);
+    std::printf("list: %llu records, entry %.0f bytes packed, %.0f bytes of data\n",
+                static_cast<unsigned long long>(records), floor[3], floor[4]);
+    std::printf("inflate: libdeflate into a warm buffer %.3f s; streaming through 1 MB: ISA-L "
+                "%.3f s (%.2fx), zlib %.3f s (%.2fx)\n",
+                floor[0], floor[1], floor[1] / floor[0], floor[2], floor[2] / floor[0]);
+
+    // Opening: memory and disk writes of the first open, the best time of a few.
+    const std::vector<double> open = InChild([&] {
+        ResetPeak();
+        const auto before = ProcFigures();
+        dk::ListContainer container;
+        dk::LoadResult loaded;
+        const double cpuBefore = CpuSeconds();
+        double best = bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
+        const double cpu = CpuSeconds() - cpuBefore;
+        if (loaded.Error != dk::LoadError::None)
+            std::abort();
+        const auto after = ProcFigures();
+        std::vector<double> figures{
+            after.at("VmRSS") - before.at("VmRSS"),
+            after.at("RssAnon") - before.at("RssAnon"),
+            after.at("RssFile") - before.at("RssFile"),
+            after.at("RssShmem") - before.at("RssShmem"),
+            after.at("VmHWM") - before.at("VmRSS"),
+            after.at("wchar") - before.at("wchar"),
+            after.at("write_bytes") - before.at("write_bytes"),
+            after.at("VmRSS")};
+        for (int i = 1; i < rounds; ++i) {
+            loaded = {};
+            best = std::min(best, bench::Seconds([&] {
+                                loaded = dk::LoadList(container, listPath, nullptr);
+                            }));
+        }
+        figures.push_back(best);
+        figures.push_back(cpu);
+        return figures;
+    });
+    std::printf("open:  %.3f s, %.2fx the libdeflate floor (goal <= 2, aim 1.5); processor "
+                "time %.3f s over its threads, %.2fx\n",
+                open[8], open[8] / floor[0], open[9], open[9] / floor[0]);
+    std::printf("memory while open: %.1f B/record more resident (%.1f anonymous, %.1f file, "
+                "%.1f shared); the whole process %.1f MB\n",
+                open[0] / n, open[1] / n, open[2] / n, open[3] / n, open[7] / 1e6);
+    std::printf("peak during open: %.1f B/record above the start (goal <= 250, aim 150)\n",
+                open[4] / n);
+    std::printf("written by the open: %.0f bytes through write calls, %.0f bytes to disk (goal 0)\n",
+                open[5], open[6]);
+
+    // Saving: the whole Save command, a progress run over every record and
+    // the packing, of the list as it was opened, into the scratch folder: a
+    // list given on the command line is only read.
+    const std::string savedPath = folder + "/saved.dk";
+    const std::vector<double> save = InChild([&] {
+        dk::ListContainer container;
+        dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
+        if (loaded.Error != dk::LoadError::None)
+            std::abort();
+        ResetPeak();
+        const auto before = ProcFigures();
+        double best = 1e300;
+        const double cpuBefore = CpuSeconds();
+        const int saves = records > 3'000'000 ? 1 : 2;
+        for (int i = 0; i < saves; ++i)
+            best = std::min(best, bench::Seconds([&] {
+                dk::ProgressRun run;
+                run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
+                if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
+                    dk::SaveError::None)
+                    std::abort();
+                run.End();
+            }));
+        const auto after = ProcFigures();
+        return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"),
+                                   before.at("VmRSS"), (CpuSeconds() - cpuBefore) / saves};
+    });
+    std::printf("save:  %.3f s (processor time %.3f s); peak %.1f B/record above the open "
+                "list, %.1f B/record in all (goal <= 250, aim 150)\n",
+                save[0], save[3], save[1] / n, (save[1] + save[2]) / n);
     bench::RemoveFolder(folder);
     return 0;
 }

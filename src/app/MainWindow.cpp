@@ -439,10 +439,7 @@ void MainWindow::openList() {
         // come: an empty window. Before, the old list stays.
         treeChange.reset();
         CloseBusyWindow();
-        QString text = QString::fromStdString(LoadMessage(texts_, loaded.Error, fileName));
-        // Where the temporary folder cannot take the data, say which folder.
-        if (loaded.Error == LoadError::DataFileUnopenable && !loaded.Detail.empty())
-            text += "\n" + QString::fromLocal8Bit(loaded.Detail.c_str());
+        const QString text = QString::fromStdString(LoadMessage(texts_, loaded.Error, fileName));
         prompts_->Message(this, text);
         return;
     }

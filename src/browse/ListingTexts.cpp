@@ -36,12 +36,15 @@ std::string AttributesText(std::uint8_t attributes) {
     return text.empty() ? Dashes : text;
 }
 
-std::string ColumnText(const ListRecord& record, int column) {
+namespace {
+
+template <typename Record>
+std::string TextOf(const Record& record, int column) {
     switch (column) {
     case NameColumn:
         return std::string(record.Name());
     case SizeColumn:
-        return SizeText(record.SizeBytes());
+        return SizeText(&record.SizeBytes()[0]);
     case CreatedColumn:
         return OrDashes(record.Created());
     case ModifiedColumn:
@@ -53,5 +56,10 @@ std::string ColumnText(const ListRecord& record, int column) {
     }
     return {};
 }
+
+} // namespace
+
+std::string ColumnText(const ListRecord& record, int column) { return TextOf(record, column); }
+std::string ColumnText(const NodeRecord& record, int column) { return TextOf(record, column); }
 
 } // namespace dk

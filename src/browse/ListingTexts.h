@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list/ListRecord.h"
+#include "list/NodeRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -24,5 +25,6 @@ enum Column { NameColumn = 0, SizeColumn, CreatedColumn, ModifiedColumn, Attribu
 
 // Column `column` of an entry's row; empty times and comments show "----".
 std::string ColumnText(const ListRecord& record, int column);
+std::string ColumnText(const NodeRecord& record, int column);
 
 } // namespace dk

@@ -11,7 +11,7 @@ CellLook RowCellLook(const ShownList& shown, std::size_t row, int column) {
     const ListNode* entry = shown.EntryAt(row); // none for ".." and beyond the entries
     if (!entry)
         return look;
-    const ListRecord& record = *entry->Record;
+    const NodeRecord& record = *entry->Record;
     if (record.Mark() == mark::Needed)
         look.Background = rowcolour::NeededBackground;
     else if (record.Mark() == mark::NotNeeded)

@@ -21,13 +21,13 @@ std::string LowerExtension(std::string_view path) {
     return LowerUtf8(path.substr(dot));
 }
 
-RowIcon ChooseRowIcon(const ListRecord& entry, std::string_view localFilePath, IconLookup& lookup) {
+RowIcon ChooseRowIcon(char kind, std::string_view localFilePath, IconLookup& lookup) {
     const std::string path = PlatformPath(localFilePath);
     if (!path.empty() && lookup.Exists(path))
         return {RowIcon::Source::LocalPath, path};
-    if (entry.Kind() == KindFolder)
+    if (kind == KindFolder)
         return {RowIcon::Source::Folder, {}};
-    if (entry.Kind() == KindFile) {
+    if (kind == KindFile) {
         std::string extension = LowerExtension(localFilePath);
         if (lookup.HasFileTypeIcon(extension))
             return {RowIcon::Source::FileType, std::move(extension)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list/ListRecord.h"
+#include "list/NodeRecord.h"
 
 #include <string>
 #include <string_view>
@@ -29,7 +30,15 @@ public:
 
 // `localFilePath` is where the entry would lie, as the list spells it (UTF-8,
 // "\" between components).
-RowIcon ChooseRowIcon(const ListRecord& entry, std::string_view localFilePath, IconLookup& lookup);
+RowIcon ChooseRowIcon(char kind, std::string_view localFilePath, IconLookup& lookup);
+inline RowIcon ChooseRowIcon(const ListRecord& entry, std::string_view localFilePath,
+                             IconLookup& lookup) {
+    return ChooseRowIcon(entry.Kind(), localFilePath, lookup);
+}
+inline RowIcon ChooseRowIcon(const NodeRecord& entry, std::string_view localFilePath,
+                             IconLookup& lookup) {
+    return ChooseRowIcon(entry.Kind(), localFilePath, lookup);
+}
 
 // A list's "\"-separated path as a path of this platform.
 std::string PlatformPath(std::string_view listPath);

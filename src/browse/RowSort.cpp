@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -129,8 +130,10 @@ void SortRows(ShownList& shown, RowSort sort, const std::array<std::uint8_t, 256
     const bool captions = shown.ResultPaths != nullptr;
 
     std::vector<Item> items(entries.size());
+    // Times the record spells out on asking, kept while the items refer to them.
+    std::deque<std::string> spelled;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ListRecord& record = *entries[i]->Record;
+        const NodeRecord& record = *entries[i]->Record;
         Item& item = items[i];
         item.position = static_cast<std::uint32_t>(i);
         item.group = record.IsFolder() ? 0 : 1;
@@ -141,20 +144,20 @@ void SortRows(ShownList& shown, RowSort sort, const std::array<std::uint8_t, 256
             item.text = captions ? shown.CaptionOfEntry(i) : record.Name();
             break;
         case SizeColumn: {
-            const double value = ExtendedToDouble(record.SizeBytes());
+            const auto size = record.SizeBytes();
+            const double value = ExtendedToDouble(size.data());
             item.value = std::isnan(value) ? -std::numeric_limits<double>::infinity() : value;
             // Doubles tell counts above 2^53 apart only roughly; the exact
             // count settles what they leave equal.
-            item.number = ExtendedToCount(record.SizeBytes()).value_or(0);
+            item.number = ExtendedToCount(size.data()).value_or(0);
             break;
         }
         case CreatedColumn:
         case ModifiedColumn: {
-            const std::string_view text =
-                sort.Column == CreatedColumn ? record.Created() : record.Modified();
+            std::string text = sort.Column == CreatedColumn ? record.Created() : record.Modified();
             item.number = TimeKey(text);
-            if (item.number == 0)
-                item.text = text; // no moment: by text, below every moment
+            if (item.number == 0) // no moment: by text, below every moment
+                item.text = spelled.emplace_back(std::move(text));
             break;
         }
         case AttributesColumn:

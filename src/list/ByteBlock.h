@@ -8,8 +8,8 @@
 
 namespace dk {
 
-// A contiguous, writable run of bytes that outlives its users: the list data
-// behind a loaded tree (a mapping of the data file, or a buffer built in memory).
+// A contiguous, writable run of bytes: list data built in memory whole, as
+// tools and tests make it, to be read by ReadNode in one piece.
 class ByteBlock {
 public:
     virtual ~ByteBlock() = default;

@@ -1,20 +1,26 @@
 #include "list/ListContainer.h"
 
 #include "list/ListPaths.h"
-#include "list/MappedFile.h"
 #include "list/ParallelDeflate.h"
+#include "list/TemporaryFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <random>
 #include <sys/file.h>
+#include <span>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -42,8 +48,8 @@ const char* ContainerErrorText(ContainerError error) {
         return "the entry is compressed with an unsupported method";
     case ContainerError::OutOfMemory:
         return "not enough memory";
-    case ContainerError::DataFileUnwritable:
-        return "the data file cannot be written";
+    case ContainerError::Stopped:
+        return "stopped";
     case ContainerError::DataFileUnreadable:
         return "the data file cannot be read";
     case ContainerError::ListReadOnly:
@@ -72,10 +78,6 @@ struct EntryCloser {
 };
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
 std::string ZipErrorText(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -91,50 +93,283 @@ struct Outcome {
 
 Outcome Fail(ContainerError error, std::string detail = {}) { return {error, std::move(detail)}; }
 
-// Reads the raw deflate stream and inflates it in one call straight into the
-// data file's mapping; the CRC is checked here, as libzip does not see the data.
-Outcome ExtractDeflated(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        int dataFile) {
-    const std::uint64_t packed = st.comp_size;
-    const std::uint64_t size = st.size;
-    if (packed > archiveSize)
+// Where inflated data goes: a buffer to fill, then handed on.
+class PieceOut {
+public:
+    virtual ~PieceOut() = default;
+    // Room for the next piece; empty when the receiver wants no more.
+    virtual std::span<std::uint8_t> Space() = 0;
+    // The first `size` bytes of the last Space are the next piece.
+    virtual void Commit(std::size_t size) = 0;
+};
+
+// One entry being inflated: everything that can be checked is checked and
+// the entry is open before the first byte is inflated.
+struct Inflation {
+    Entry entry;
+    bool raw = false; // a raw deflate stream, inflated here with ISA-L
+    std::uint64_t packed = 0;
+    std::uint64_t size = 0;
+    bool checkCrc = false;
+    std::uint32_t crc = 0;
+    std::unique_ptr<std::uint8_t[]> input;
+    std::unique_ptr<inflate_state> state;
+};
+
+// The raw deflate stream is read and inflated by ISA-L (libzip inflates with
+// zlib, which takes about four times as long); the CRC is checked here, as
+// libzip does not see the data. Any other method goes through libzip, which
+// inflates and checks the CRC. Either way the declared size is checked
+// against what the method can produce before anything is read, and the
+// stream is read no further than that size.
+Outcome OpenEntry(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
+                  Inflation& inflation) {
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+        return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
+    if (st.comp_size > archiveSize)
         return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
-    if (size > (packed + 1) * MaxExpansion(ZIP_CM_DEFLATE))
+    const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+    if (st.size > (st.comp_size + 1) * MaxExpansion(method))
         return Fail(ContainerError::EntryTooLarge);
-
-    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[packed + 1]);
-    if (!input)
-        return Fail(ContainerError::OutOfMemory);
-    Entry entry(zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED));
-    if (!entry)
-        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
-    std::uint64_t got = 0;
-    while (got < packed) {
-        const zip_int64_t n = zip_fread(entry.get(), input.get() + got, packed - got);
-        if (n <= 0)
-            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
-        got += static_cast<std::uint64_t>(n);
+    inflation.raw = (st.valid & ZIP_STAT_COMP_METHOD) && method == ZIP_CM_DEFLATE;
+    inflation.packed = st.comp_size;
+    inflation.size = st.size;
+    inflation.checkCrc = inflation.raw && (st.valid & ZIP_STAT_CRC);
+    inflation.crc = st.crc;
+    if (inflation.raw) {
+        inflation.input.reset(new (std::nothrow) std::uint8_t[CopyChunk]);
+        inflation.state.reset(new (std::nothrow) inflate_state);
+        if (!inflation.input || !inflation.state)
+            return Fail(ContainerError::OutOfMemory);
+        isal_inflate_init(inflation.state.get());
+        inflation.state->crc_flag = ISAL_DEFLATE;
     }
-    entry.reset();
+    inflation.entry.reset(zip_fopen_index(archive, 0, inflation.raw ? ZIP_FL_COMPRESSED : 0));
+    if (!inflation.entry) {
+        const int code = zip_error_code_zip(zip_get_error(archive));
+        if (code == ZIP_ER_COMPNOTSUPP)
+            return Fail(ContainerError::EntryUnsupported);
+        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD)
+            return Fail(ContainerError::EntryEncrypted);
+        if (code == ZIP_ER_MEMORY)
+            return Fail(ContainerError::OutOfMemory);
+        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
+    }
+    return {};
+}
 
-    int error = 0;
-    auto output = MappedFile::CreateShared(dataFile, size, error);
-    if (!output)
-        return Fail(ContainerError::DataFileUnwritable, std::strerror(error));
-    std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
-        libdeflate_alloc_decompressor());
-    if (!inflater)
-        return Fail(ContainerError::OutOfMemory);
-    std::uint8_t spare = 0; // libdeflate wants a buffer even for empty data
-    std::uint8_t* out = size ? output->Bytes().data() : &spare;
-    std::size_t actual = 0;
-    const auto status = libdeflate_deflate_decompress(inflater.get(), input.get(), packed, out,
-                                                      static_cast<std::size_t>(size), &actual);
-    if (status != LIBDEFLATE_SUCCESS || actual != size)
+Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
+    inflate_state* state = inflation.state.get();
+    std::uint64_t read = 0, total = 0;
+    std::uint32_t crc = 0;
+    for (;;) {
+        if (state->avail_in == 0 && read < inflation.packed) {
+            const zip_int64_t n =
+                zip_fread(inflation.entry.get(), inflation.input.get(),
+                          std::min<std::uint64_t>(CopyChunk, inflation.packed - read));
+            if (n <= 0)
+                return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+            read += static_cast<std::uint64_t>(n);
+            state->next_in = inflation.input.get();
+            state->avail_in = static_cast<std::uint32_t>(n);
+        }
+        const bool inputLeft = state->avail_in > 0;
+        const std::span<std::uint8_t> space = out.Space();
+        if (space.empty())
+            return Fail(ContainerError::Stopped);
+        state->next_out = space.data();
+        state->avail_out = static_cast<std::uint32_t>(space.size());
+        if (isal_inflate(state) != ISAL_DECOMP_OK)
+            return Fail(ContainerError::EntryCorrupt, "the data does not inflate");
+        const std::size_t produced = space.size() - state->avail_out;
+        total += produced;
+        if (total > inflation.size)
+            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+        crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, space.data(), produced));
+        out.Commit(produced);
+        if (state->block_state == ISAL_BLOCK_FINISH)
+            break;
+        if (produced == 0 && !inputLeft && read >= inflation.packed)
+            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+    }
+    if (total != inflation.size)
         return Fail(ContainerError::EntryCorrupt, "the data does not inflate to its declared size");
-    if ((st.valid & ZIP_STAT_CRC) && libdeflate_crc32(0, out, actual) != st.crc)
+    if (inflation.checkCrc && crc != inflation.crc)
         return Fail(ContainerError::EntryCorrupt, "CRC mismatch");
     return {};
+}
+
+Outcome PumpStreamed(Inflation& inflation, PieceOut& out) {
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::span<std::uint8_t> space = out.Space();
+        if (space.empty())
+            return Fail(ContainerError::Stopped);
+        // One byte more than declared is enough to know the stream runs past it.
+        const std::uint64_t room = inflation.size + 1 - total;
+        const zip_int64_t n = zip_fread(inflation.entry.get(), space.data(),
+                                        std::min<std::uint64_t>(space.size(), room));
+        if (n < 0)
+            return Fail(ContainerError::EntryCorrupt,
+                        zip_error_strerror(zip_file_get_error(inflation.entry.get())));
+        total += static_cast<std::uint64_t>(n);
+        if (total > inflation.size)
+            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+        out.Commit(static_cast<std::size_t>(n));
+        if (n == 0)
+            break;
+    }
+    if (total != inflation.size)
+        return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
+    return {};
+}
+
+Outcome Pump(Inflation& inflation, PieceOut& out) {
+    return inflation.raw ? PumpDeflated(inflation, out) : PumpStreamed(inflation, out);
+}
+
+// Pieces go straight to the receiver, on this thread.
+class DirectOut final : public PieceOut {
+public:
+    explicit DirectOut(DataSink& sink) : sink_(sink) {}
+    bool Make() {
+        buffer_.reset(new (std::nothrow) std::uint8_t[CopyChunk]);
+        return buffer_ != nullptr;
+    }
+    std::span<std::uint8_t> Space() override {
+        if (stopped_)
+            return {};
+        return {buffer_.get(), CopyChunk};
+    }
+    void Commit(std::size_t size) override {
+        if (size > 0 && !sink_.Take({buffer_.get(), size}))
+            stopped_ = true;
+    }
+
+private:
+    DataSink& sink_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    bool stopped_ = false;
+};
+
+// Inflating on a thread of its own while this one hands the pieces to the
+// receiver: on two cores reading the tree costs next to nothing on top of
+// inflating. A few buffers go round between the two.
+class PipedOut final : public PieceOut {
+public:
+    static constexpr std::size_t Buffers = 4;
+
+    bool Make() {
+        for (std::size_t i = 0; i < Buffers; ++i) {
+            std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[CopyChunk]);
+            if (!buffer)
+                return false;
+            free_.push_back(std::move(buffer));
+        }
+        return true;
+    }
+
+    // The inflating thread.
+    std::span<std::uint8_t> Space() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+        if (stopped_)
+            return {};
+        filling_ = std::move(free_.back());
+        free_.pop_back();
+        return {filling_.get(), CopyChunk};
+    }
+    void Commit(std::size_t size) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (size > 0)
+            full_.push_back({std::move(filling_), size});
+        else
+            free_.push_back(std::move(filling_));
+        changed_.notify_all();
+    }
+    void Done(Outcome outcome) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outcome_ = std::move(outcome);
+        done_ = true;
+        changed_.notify_all();
+    }
+
+    // Any thread: the inflater gets no more room.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+    // This thread: hands every piece over, then says how the inflating ended.
+    Outcome Deliver(DataSink& sink) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return done_ || !full_.empty(); });
+            if (full_.empty())
+                break;
+            Piece piece = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            const bool more = stopped_ || sink.Take({piece.bytes.get(), piece.size});
+            lock.lock();
+            free_.push_back(std::move(piece.bytes));
+            if (!more)
+                stopped_ = true;
+            changed_.notify_all();
+        }
+        // The inflater may have finished before it heard of the stop.
+        return stopped_ ? Fail(ContainerError::Stopped) : outcome_;
+    }
+
+private:
+    struct Piece {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> free_;
+    std::unique_ptr<std::uint8_t[]> filling_;
+    std::deque<Piece> full_;
+    Outcome outcome_;
+    bool stopped_ = false;
+    bool done_ = false;
+};
+
+Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, DataSink& sink) {
+    Inflation inflation;
+    if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation);
+        opened.error != ContainerError::None)
+        return opened;
+    sink.Begin(inflation.size);
+    if (std::thread::hardware_concurrency() > 1) {
+        PipedOut piped;
+        if (!piped.Make())
+            return Fail(ContainerError::OutOfMemory);
+        std::thread inflater;
+        try {
+            inflater = std::thread([&] { piped.Done(Pump(inflation, piped)); });
+        } catch (const std::system_error&) {
+        }
+        if (inflater.joinable()) {
+            Outcome outcome;
+            try {
+                outcome = piped.Deliver(sink);
+            } catch (...) {
+                // The inflater must hear of it and end before anything it uses goes.
+                piped.Stop();
+                inflater.join();
+                throw;
+            }
+            inflater.join();
+            return outcome;
+        }
+    }
+    DirectOut direct(sink);
+    if (!direct.Make())
+        return Fail(ContainerError::OutOfMemory);
+    return Pump(inflation, direct);
 }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -151,58 +386,6 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
         size -= static_cast<std::size_t>(w);
     }
     return true;
-}
-
-// Any other method goes through libzip, which inflates and checks the CRC.
-// The declared size is checked against what the method can produce before
-// anything is read, and the stream is read no further than that size, so a
-// small entry can never fill the disk.
-Outcome ExtractStreamed(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
-                        int dataFile) {
-    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-        return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
-    if (st.comp_size > archiveSize)
-        return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
-    const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
-    if (st.size > (st.comp_size + 1) * MaxExpansion(method))
-        return Fail(ContainerError::EntryTooLarge);
-    Entry entry(zip_fopen_index(archive, 0, 0));
-    if (!entry) {
-        const int code = zip_error_code_zip(zip_get_error(archive));
-        if (code == ZIP_ER_COMPNOTSUPP)
-            return Fail(ContainerError::EntryUnsupported);
-        if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD)
-            return Fail(ContainerError::EntryEncrypted);
-        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
-    }
-    std::vector<std::uint8_t> buffer(CopyChunk);
-    std::uint64_t total = 0;
-    for (;;) {
-        // One byte more than declared is enough to know the stream runs past it.
-        const std::uint64_t room = st.size + 1 - total;
-        const zip_int64_t n =
-            zip_fread(entry.get(), buffer.data(), std::min<std::uint64_t>(buffer.size(), room));
-        if (n == 0)
-            break;
-        if (n < 0)
-            return Fail(ContainerError::EntryCorrupt,
-                        zip_error_strerror(zip_file_get_error(entry.get())));
-        total += static_cast<std::uint64_t>(n);
-        if (total > st.size)
-            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
-        if (!WriteAll(dataFile, buffer.data(), static_cast<std::size_t>(n)))
-            return Fail(ContainerError::DataFileUnwritable, std::strerror(errno));
-    }
-    if (total != st.size)
-        return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
-    return {};
-}
-
-Outcome Extract(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, int dataFile) {
-    const auto needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-    if ((st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE)
-        return ExtractDeflated(archive, st, archiveSize, dataFile);
-    return ExtractStreamed(archive, st, archiveSize, dataFile);
 }
 
 UnpackResult Refuse(ContainerError error, std::string detail = {}) {
@@ -238,7 +421,7 @@ std::uint64_t MaxExpansion(std::int32_t method) {
     }
 }
 
-UnpackResult ListContainer::UnpackList(const std::string& listPath) {
+UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
     // Not blocking: a FIFO or a device given as a list must not hang us.
@@ -271,24 +454,11 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath) {
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return Refuse(ContainerError::EntryEncrypted);
 
-    std::string dataPath, detail;
-    folder_.Remove(); // each unpack gets a folder of its own
-    const int dataFile = folder_.CreateFile("list-data", dataPath, &detail);
-    if (dataFile < 0)
-        return Refuse(ContainerError::DataFileUnwritable, detail);
     const Outcome outcome =
-        Extract(archive.get(), st, static_cast<std::uint64_t>(info.st_size), dataFile);
-    const bool closed = ::close(dataFile) == 0;
-    if (outcome.error != ContainerError::None || !closed) {
-        folder_.Remove();
-        if (outcome.error == ContainerError::None)
-            return Refuse(ContainerError::DataFileUnwritable, dataPath + ": " + std::strerror(errno));
-        if (outcome.error == ContainerError::DataFileUnwritable)
-            return Refuse(outcome.error, dataPath + ": " + outcome.detail);
+        Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size), sink);
+    if (outcome.error != ContainerError::None)
         return Refuse(outcome.error, outcome.detail);
-    }
     UnpackResult result;
-    result.DataPath = dataPath;
     result.Stamp = StampOf(info);
     return result;
 }
@@ -556,7 +726,7 @@ bool ReadOnly(const std::string& target, const struct stat& info) {
 
 } // namespace
 
-PackResult PackList(const std::string& dataPath, const std::string& listPath,
+PackResult PackList(const DataWriter& write, const std::string& listPath,
                     const PackOptions& options) {
     std::string target, detail;
     if (!ResolveTarget(listPath, target, detail))
@@ -569,19 +739,25 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
     if (options.Expected && StampOfPath(target) != *options.Expected)
         return Failed(ContainerError::ListChanged, target);
 
-    int error = 0;
-    auto data = MappedFile::OpenReadOnly(dataPath, error);
-    if (!data)
-        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
     // Level 9, the maximum the list format has always been written with. The
-    // cores share the work.
-    const DeflatedData packed = ParallelDeflate(
-        data->Bytes(), 9, std::max(1u, std::thread::hardware_concurrency()), options.Progress);
-    data.reset();
-    if (packed.cancelled)
-        return Failed(ContainerError::Cancelled, {});
-    if (!packed.ok)
-        return Failed(ContainerError::OutOfMemory, {});
+    // cores share the work while the data is still being written.
+    DeflatedData packed;
+    {
+        bool stopped = false;
+        DeflateStream stream(9, std::max(1u, std::thread::hardware_concurrency()),
+                             [&](std::uint64_t doneBytes) {
+                                 if (!options.Progress || options.Progress(doneBytes))
+                                     return true;
+                                 stopped = true;
+                                 return false;
+                             });
+        const bool written = write(stream);
+        packed = stream.Finish();
+        if (stopped || packed.cancelled)
+            return Failed(ContainerError::Cancelled, {});
+        if (!written || !packed.ok)
+            return Failed(ContainerError::OutOfMemory, {});
+    }
 
     TemporaryFolder scratch;
     std::string archivePath;
@@ -632,6 +808,37 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
     ::fsync(folder.get());
     PackResult result;
     result.Written = StampOfPath(target);
+    return result;
+}
+
+PackResult PackList(const std::string& dataPath, const std::string& listPath,
+                    const PackOptions& options) {
+    Descriptor source(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
+    bool unreadable = false;
+    int error = 0;
+    PackResult result = PackList(
+        [&](DataOutput& out) {
+            std::vector<std::uint8_t> buffer(CopyChunk);
+            for (;;) {
+                const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    unreadable = true;
+                    error = errno;
+                    return false;
+                }
+                if (n == 0)
+                    return true;
+                if (!out.Write(buffer.data(), static_cast<std::size_t>(n)))
+                    return false;
+            }
+        },
+        listPath, options);
+    if (unreadable)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
     return result;
 }
 

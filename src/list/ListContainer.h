@@ -1,9 +1,12 @@
 #pragma once
 
+#include "list/DataOutput.h"
 #include "list/ListFileStamp.h"
 #include "list/ParallelDeflate.h"
-#include "list/TemporaryFolder.h"
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 namespace dk {
@@ -19,8 +22,8 @@ enum class ContainerError {
     EntryTooLarge,      // declared size beyond what its compressed bytes can hold
     EntryCorrupt,       // the data does not inflate, or fails its size or CRC check
     EntryUnsupported,   // compressed with a method this build cannot read
-    OutOfMemory,        // the compressed data does not fit in memory
-    DataFileUnwritable, // the data file cannot be created or filled (disk full...)
+    OutOfMemory,        // what unpacking or packing needs does not fit in memory
+    Stopped,            // unpacking: the receiver of the data wanted no more
     DataFileUnreadable, // packing: the data file cannot be read
     ListReadOnly,       // packing: the list file may not be written
     ArchiveWriteFailed, // packing: the new archive could not be written or put in place
@@ -32,30 +35,33 @@ const char* ContainerErrorText(ContainerError error);
 
 struct UnpackResult {
     ContainerError Error = ContainerError::None;
-    std::string DataPath; // empty unless Error is None
     std::string Detail;   // what the system said, when it said something
     ListFileStamp Stamp;  // the list file the entry was read from
 };
 
+// Receives the list data while it is inflated.
+class DataSink {
+public:
+    virtual ~DataSink() = default;
+    // The entry passed every check that can be made before reading it and
+    // declares `size` bytes; nothing has been inflated yet.
+    virtual void Begin(std::uint64_t size) = 0;
+    // The next piece of the data, in order; false stops the unpacking.
+    virtual bool Take(std::span<const std::uint8_t> bytes) = 0;
+};
+
 // The ZIP side of a list file: a list file is an archive with exactly one
-// entry, the list data. Unpacking writes that entry to a data file; packing
-// makes a new list file from one.
+// entry, the list data. Unpacking inflates that entry piece by piece into a
+// receiver; packing makes a new list file from list data written to it.
 class ListContainer {
 public:
-    // Extracts the single entry to a data file in this container's own
-    // temporary folder (see TemporaryFolder), which goes with the container.
-    // The list file is only read, never written, and no file but our own is
-    // created or touched: a list on read-only media opens like any other, and
-    // any number of programs may open one list at once. On failure no data
-    // file is left behind.
-    UnpackResult UnpackList(const std::string& listPath);
-
-    // Removes the data file and the temporary folder once the data is read
-    // (a mapping of it keeps the bytes).
-    void RemoveDataFile() { folder_.Remove(); }
-
-private:
-    TemporaryFolder folder_;
+    // Inflates the single entry into `sink` through a buffer of a fixed size:
+    // nothing is written anywhere, and memory does not grow with the entry.
+    // The list file is only read: a list on read-only media opens like any
+    // other, and any number of programs may open one list at once. The
+    // entry's size and CRC are checked once it is all through, so a failure
+    // may come after `sink` was given data, which it must then throw away.
+    UnpackResult UnpackList(const std::string& listPath, DataSink& sink);
 };
 
 struct PackOptions {
@@ -73,13 +79,22 @@ struct PackResult {
     ListFileStamp Written; // the new list file, when packing completed
 };
 
-// Makes a new list file at `listPath` holding the data file as its only entry,
-// compressed at maximum level (Zip64 only when the data needs it). The new
+// Writes the list data to `out`; false when it stopped before the end.
+using DataWriter = std::function<bool(DataOutput& out)>;
+
+// Makes a new list file at `listPath` holding what `write` writes as its only
+// entry, compressed at maximum level as it is written (Zip64 only when the
+// data needs it), so the data is never all in memory at once. The new
 // archive is completed and flushed beside the list and then put in its place,
 // so at every moment the list file is either the old list or the new one;
 // until that moment the list's folder holds no new name at all. A symbolic
 // link is followed: the file it points to is replaced and the link stays.
 // The new file keeps the old one's owner, group and permissions.
+// When `write` returns false, packing ends with Cancelled if the progress
+// asked for it, and otherwise with OutOfMemory.
+PackResult PackList(const DataWriter& write, const std::string& listPath,
+                    const PackOptions& options);
+// The same with the data of a file, for tools that build list data on disk.
 PackResult PackList(const std::string& dataPath, const std::string& listPath,
                     const PackOptions& options);
 ContainerError PackList(const std::string& dataPath, const std::string& listPath,

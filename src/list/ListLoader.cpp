@@ -1,43 +1,58 @@
 #include "list/ListLoader.h"
 
-#include "list/MappedFile.h"
 #include "list/ReadNode.h"
 
-#include <cstring>
-
 namespace dk {
+namespace {
+
+// Hands the inflated data to the reader as it comes.
+class Reading final : public DataSink {
+public:
+    Reading(FolderSink* sink, const std::function<void()>& beforeRead)
+        : reader_(sink), beforeRead_(beforeRead) {}
+
+    void Begin(std::uint64_t size) override {
+        empty_ = size == 0;
+        if (!empty_ && beforeRead_)
+            beforeRead_();
+    }
+    bool Take(std::span<const std::uint8_t> bytes) override { return reader_.Feed(bytes); }
+
+    bool Empty() const { return empty_; }
+    ListReader& Reader() { return reader_; }
+
+private:
+    ListReader reader_;
+    const std::function<void()>& beforeRead_;
+    bool empty_ = false;
+};
+
+const char* const NotEnoughMemory = "not enough memory";
+
+} // namespace
 
 LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
                     const std::function<void()>& beforeRead) {
-    const UnpackResult unpacked = container.UnpackList(listPath);
+    Reading reading(sink, beforeRead);
+    const UnpackResult unpacked = container.UnpackList(listPath, reading);
     if (unpacked.Error == ContainerError::ArchiveUnreadable)
         return {LoadError::ArchiveUnreadable, nullptr, unpacked.Detail, {}};
-    if (unpacked.Error == ContainerError::DataFileUnwritable)
-        return {LoadError::DataFileUnopenable, nullptr, unpacked.Detail, {}};
+    // The reader stops taking data only when memory ran out.
+    if (unpacked.Error == ContainerError::Stopped || unpacked.Error == ContainerError::OutOfMemory)
+        return {LoadError::DataTruncated, nullptr, NotEnoughMemory, {}};
     if (unpacked.Error != ContainerError::None) {
         std::string detail = ContainerErrorText(unpacked.Error);
         if (!unpacked.Detail.empty())
             detail += ": " + unpacked.Detail;
         return {LoadError::UnpackFailed, nullptr, detail, {}};
     }
-
-    int error = 0;
-    auto data = MappedFile::OpenPrivate(unpacked.DataPath, error);
-    // The mapping keeps the bytes after the file is gone.
-    container.RemoveDataFile();
-    if (!data)
-        return {LoadError::DataFileUnopenable, nullptr,
-                unpacked.DataPath + ": " + std::strerror(error), {}};
-    if (data->Bytes().empty())
+    if (reading.Empty())
         return {LoadError::DataFileEmpty, nullptr, {}, {}};
 
-    if (beforeRead)
-        beforeRead();
-    ReadResult read = ReadNode(std::move(data), sink);
+    ReadResult read = reading.Reader().Finish();
     if (read.Error != ReadError::None)
         return {LoadError::DataTruncated, nullptr,
-                read.Error == ReadError::OutOfMemory ? "not enough memory" : "the data ends early",
-                {}};
+                read.Error == ReadError::OutOfMemory ? NotEnoughMemory : "the data ends early", {}};
     return {LoadError::None, std::move(read.Document), {}, unpacked.Stamp};
 }
 
@@ -49,9 +64,6 @@ std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::st
     case LoadError::ArchiveUnreadable:
     case LoadError::UnpackFailed:
         return Text(table, message::UnpackError) + " - " + listPath;
-    case LoadError::DataFileUnopenable:
-        return Text(table, message::UnpackError) + " - " + listPath + "\n" +
-               Text(table, message::SameNameFolder) + " \n" + Text(table, message::OpenElsewhere);
     case LoadError::DataFileEmpty:
         return Text(table, message::FileEmpty);
     case LoadError::DataTruncated:

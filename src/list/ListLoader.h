@@ -16,9 +16,8 @@ enum class LoadError {
     None,
     ArchiveUnreadable,  // missing, unreadable, not a ZIP archive
     UnpackFailed,       // the archive holds no usable single entry
-    DataFileUnopenable, // the data file cannot be made or opened in the temporary folder
     DataFileEmpty,      // the list data is empty
-    DataTruncated,      // the data ends inside the header or a record
+    DataTruncated,      // the data ends inside the header or a record, or memory ran out
 };
 
 struct LoadResult {
@@ -28,13 +27,13 @@ struct LoadResult {
     ListFileStamp Stamp; // the list file as it was read, for the save's check
 };
 
-// Opens a list file: unpacks its data, opens the data file and reads the tree
-// from it, reporting folders to `sink`. `beforeRead` runs once the data is
-// known to be there and not empty, right before reading starts: the window
-// shows its busy window and lets go of the old list at that point. Failures
-// before it leave everything as it was; a failed read leaves no tree and
-// whatever `sink` received is to be thrown away. The data file lives in the
-// container's own temporary folder and is gone when LoadList returns.
+// Opens a list file: inflates its data straight into the tree as it comes,
+// reporting folders to `sink`; nothing is written anywhere. `beforeRead` runs
+// once the entry passed its checks and declares some data, right before
+// inflating starts: the window shows its busy window and lets go of the old
+// list at that point. Failures before it leave everything as it was; a
+// failure after it (damaged data found on the way, a short tree, no memory)
+// leaves no tree, and whatever `sink` received is to be thrown away.
 LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
                     const std::function<void()>& beforeRead = {});
 

@@ -1,12 +1,8 @@
 #include "list/ListSaver.h"
 
-#include "list/DataOutput.h"
-#include "list/TemporaryFolder.h"
 #include "list/WriteNode.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace dk {
 namespace {
@@ -29,21 +25,8 @@ std::int64_t SaveProgressTotal(const ListDocument& document) {
 
 SaveResult SaveList(ListDocument& document, const std::string& listPath,
                     const SaveOptions& options) {
-    TemporaryFolder folder;
-    std::string dataPath, detail;
-    const int fd = folder.CreateFile("save-data", dataPath, &detail);
-    FileOutput out;
-    if (fd < 0 || !out.Adopt(fd))
-        return {SaveError::TempFileFailed, fd < 0 ? detail : dataPath + ": " + std::strerror(errno), {}};
-
     ProgressSink* progress = options.Progress;
     const std::int64_t records = RecordsBelowRoot(document);
-    const WriteResult written = WriteListData(document, out, progress);
-    const bool closed = out.Finish();
-    if (written == WriteResult::Cancelled)
-        return {SaveError::Cancelled, {}, {}};
-    if (written == WriteResult::Failed || !closed)
-        return {SaveError::WriteFailed, dataPath + ": " + std::strerror(errno), {}};
 
     PackOptions pack;
     pack.Expected = options.Expected;
@@ -60,7 +43,15 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
             return !progress->CancelRequested();
         };
     }
-    const PackResult packed = PackList(dataPath, listPath, pack);
+    WriteResult written = WriteResult::Done;
+    const PackResult packed = PackList(
+        [&](DataOutput& out) {
+            written = WriteListData(document, out, progress);
+            return written == WriteResult::Done;
+        },
+        listPath, pack);
+    if (written == WriteResult::Cancelled)
+        return {SaveError::Cancelled, {}, {}};
     switch (packed.Error) {
     case ContainerError::None:
         return {SaveError::None, {}, packed.Written};
@@ -68,6 +59,8 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
         return {SaveError::Cancelled, {}, {}};
     case ContainerError::ListChanged:
         return {SaveError::ListChanged, packed.Detail, {}};
+    case ContainerError::OutOfMemory:
+        return {SaveError::OutOfMemory, ContainerErrorText(packed.Error), {}};
     default:
         return {SaveError::PackFailed,
                 std::string(ContainerErrorText(packed.Error)) +

@@ -13,8 +13,7 @@ namespace dk {
 enum class SaveError {
     None,
     Cancelled,      // the user stopped it; the list file is as it was
-    TempFileFailed, // the temporary data file cannot be created
-    WriteFailed,    // writing the data failed (disk full...)
+    OutOfMemory,    // what the save needs does not fit in memory
     PackFailed,     // the new list file could not be made or put in place
     ListChanged,    // the list file was replaced or changed since it was opened
 };
@@ -40,10 +39,11 @@ struct SaveOptions {
 // compression counted in the same units, in proportion to the time it takes.
 std::int64_t SaveProgressTotal(const ListDocument& document);
 
-// Writes the header and the whole tree to a data file in a temporary folder
-// of our own, then packs it as the new list file at `listPath`. Only a
+// Builds the header and the whole tree again a buffer at a time and packs
+// them, compressed as they come, as the new list file at `listPath`. Only a
 // complete save touches the list file: a cancelled or failed one leaves it
-// byte for byte as it was, and the temporary folder is always removed.
+// byte for byte as it was, and the temporary folder PackList uses is always
+// removed.
 SaveResult SaveList(ListDocument& document, const std::string& listPath,
                     const SaveOptions& options = {});
 

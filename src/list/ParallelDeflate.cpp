@@ -119,81 +119,185 @@ void Compress(Chunk& chunk, int level, bool last) {
 
 DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsigned threads,
                              const DeflateProgress& progress) {
-    const std::size_t count = std::max<std::size_t>(1, (data.size() + ChunkBytes - 1) / ChunkBytes);
-    std::vector<Chunk> chunks(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t begin = i * ChunkBytes;
-        chunks[i].input = data.subspan(begin, std::min(ChunkBytes, data.size() - begin));
-    }
+    DeflateStream stream(level, threads, progress);
+    stream.Write(data.data(), data.size());
+    return stream.Finish();
+}
 
-    // Workers take chunks in order; this thread only waits, hears of each
-    // finished chunk and passes the news on, so a cancel is heard at once.
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t next = 0, done = 0;
-    std::uint64_t doneBytes = 0;
-    bool stop = false;
-    auto work = [&] {
-        for (;;) {
-            std::size_t index;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (stop || next == count)
-                    return;
-                index = next++;
-            }
-            Compress(chunks[index], level, index + 1 == count);
-            std::lock_guard<std::mutex> lock(mutex);
-            ++done;
-            doneBytes += chunks[index].input.size();
-            finished.notify_one();
-        }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t wanted = std::max<std::size_t>(1, std::min<std::size_t>(threads, count));
-    for (std::size_t i = 0; i < wanted; ++i) {
+DeflateStream::DeflateStream(int level, unsigned threads, DeflateProgress progress)
+    : level_(level), progress_(std::move(progress)) {
+    const unsigned wanted = std::max(1u, threads);
+    for (unsigned i = 0; i < wanted; ++i) {
         try {
-            workers.emplace_back(work);
+            workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
             break; // no more threads to be had: fewer do the work
         }
     }
-    if (workers.empty()) {
-        work();
+    // One chunk waits for each worker, so none of them waits for the writer.
+    maxWaiting_ = std::max<std::size_t>(1, workers_.size());
+}
+
+DeflateStream::~DeflateStream() { Stop(); }
+
+void DeflateStream::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+        jobs_.clear();
+    }
+    workToDo_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+    workers_.clear();
+}
+
+void DeflateStream::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        workToDo_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+        if (jobs_.empty())
+            return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        Chunk chunk;
+        chunk.input = {job.input.get(), job.size};
+        Compress(chunk, level_, job.last);
+        lock.lock();
+        Done& done = results_[job.index];
+        done.piece = std::move(chunk.piece);
+        done.size = job.size;
+        done.crc = chunk.crc;
+        done.ok = chunk.ok;
+        spare_.push_back(std::move(job.input));
+        ++finished_;
+        finishedBytes_ += job.size;
+        workDone_.notify_all();
+    }
+}
+
+bool DeflateStream::Tell(std::unique_lock<std::mutex>& lock) {
+    if (finished_ == told_)
+        return true;
+    told_ = finished_;
+    if (!progress_)
+        return true;
+    const std::uint64_t bytes = finishedBytes_;
+    lock.unlock();
+    const bool goOn = progress_(bytes);
+    lock.lock();
+    return goOn;
+}
+
+bool DeflateStream::Submit(bool last) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    results_.emplace_back();
+    Job job{submitted_++, std::move(current_), currentSize_, last};
+    currentSize_ = 0;
+    if (workers_.empty()) {
+        lock.unlock();
+        Chunk chunk;
+        chunk.input = {job.input.get(), job.size};
+        Compress(chunk, level_, job.last);
+        lock.lock();
+        results_[job.index] = {std::move(chunk.piece), job.size, chunk.crc, chunk.ok};
+        spare_.push_back(std::move(job.input));
+        ++finished_;
+        finishedBytes_ += job.size;
     } else {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::size_t told = 0;
-        while (told < count && !stop) {
-            finished.wait(lock, [&] { return done > told; });
-            told = done;
-            const std::uint64_t bytes = doneBytes;
-            if (progress) {
-                lock.unlock();
-                const bool goOn = progress(bytes);
-                lock.lock();
-                if (!goOn)
-                    stop = true;
+        jobs_.push_back(std::move(job));
+        workToDo_.notify_one();
+    }
+    for (;;) {
+        if (!Tell(lock)) {
+            cancelled_ = true;
+            return false;
+        }
+        if (jobs_.size() < maxWaiting_ || last)
+            break;
+        workDone_.wait(lock, [&] { return finished_ > told_; });
+    }
+    if (last)
+        return true;
+    if (!spare_.empty()) {
+        current_ = std::move(spare_.back());
+        spare_.pop_back();
+        return true;
+    }
+    lock.unlock();
+    current_.reset(new (std::nothrow) std::uint8_t[ChunkBytes]);
+    return current_ != nullptr;
+}
+
+bool DeflateStream::Write(const void* bytes, std::size_t size) {
+    if (failed_ || cancelled_)
+        return false;
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    while (size > 0) {
+        if (!current_) {
+            current_.reset(new (std::nothrow) std::uint8_t[ChunkBytes]);
+            if (!current_) {
+                failed_ = true;
+                return false;
+            }
+        }
+        if (currentSize_ == ChunkBytes) {
+            // A full chunk goes only when more data follows, so the last one
+            // is known to be last.
+            if (!Submit(false)) {
+                failed_ = !cancelled_;
+                return false;
+            }
+            continue;
+        }
+        const std::size_t n = std::min(size, ChunkBytes - currentSize_);
+        std::memcpy(current_.get() + currentSize_, p, n);
+        currentSize_ += n;
+        totalBytes_ += n;
+        p += n;
+        size -= n;
+    }
+    return true;
+}
+
+DeflatedData DeflateStream::Finish() {
+    DeflatedData result;
+    result.size = totalBytes_;
+    if (!failed_ && !cancelled_) {
+        if (!current_)
+            current_.reset(new (std::nothrow) std::uint8_t[1]);
+        if (!current_)
+            failed_ = true;
+        else if (!Submit(true))
+            failed_ = !cancelled_;
+    }
+    if (!failed_ && !cancelled_) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (finished_ < submitted_) {
+            workDone_.wait(lock, [&] { return finished_ > told_; });
+            if (!Tell(lock)) {
+                cancelled_ = true;
+                break;
             }
         }
     }
-    for (std::thread& worker : workers)
-        worker.join();
-
-    DeflatedData result;
-    result.size = data.size();
-    if (stop) {
+    Stop();
+    if (cancelled_) {
         result.cancelled = true;
         return result;
     }
+    if (failed_)
+        return result;
     result.ok = true;
-    for (std::size_t i = 0; i < count; ++i) {
-        Chunk& chunk = chunks[i];
-        result.ok = result.ok && chunk.ok;
-        result.crc = i == 0 ? chunk.crc
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+        Done& done = results_[i];
+        result.ok = result.ok && done.ok;
+        result.crc = i == 0 ? done.crc
                             : static_cast<std::uint32_t>(crc32_combine(
-                                  result.crc, chunk.crc, static_cast<z_off_t>(chunk.input.size())));
-        result.packedSize += chunk.piece.size;
-        result.pieces.push_back(std::move(chunk.piece));
+                                  result.crc, done.crc, static_cast<z_off_t>(done.size)));
+        result.packedSize += done.piece.size;
+        result.pieces.push_back(std::move(done.piece));
     }
     return result;
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "list/DataOutput.h"
+
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <span>
 #include <vector>
@@ -36,5 +42,63 @@ using DeflateProgress = std::function<bool(std::uint64_t doneBytes)>;
 // enough that the caller hears of progress often and can stop at any time.
 DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsigned threads,
                              const DeflateProgress& progress = {});
+
+// The same compression for data that arrives piece by piece: what is written
+// gathers in a chunk, each full chunk goes to a worker, and writing waits
+// while every worker is busy and one more chunk waits for them. So the data
+// is never all in memory: a few chunks of it are, and the compressed pieces.
+// Progress is told on the writing thread, while it writes or waits.
+class DeflateStream final : public DataOutput {
+public:
+    DeflateStream(int level, unsigned threads, DeflateProgress progress = {});
+    ~DeflateStream() override;
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+
+    // False once the progress asked to stop or memory ran out.
+    bool Write(const void* bytes, std::size_t size) override;
+    // Compresses the rest and hands over the stream.
+    DeflatedData Finish();
+
+private:
+    struct Job {
+        std::size_t index;
+        std::unique_ptr<std::uint8_t[]> input;
+        std::size_t size;
+        bool last;
+    };
+    struct Done {
+        DeflatedData::Piece piece;
+        std::size_t size = 0;
+        std::uint32_t crc = 0;
+        bool ok = false;
+    };
+
+    bool Submit(bool last);
+    void Work();
+    // Passes news of finished chunks on; false when the user stops.
+    bool Tell(std::unique_lock<std::mutex>& lock);
+    void Stop();
+
+    const int level_;
+    const DeflateProgress progress_;
+    std::unique_ptr<std::uint8_t[]> current_;
+    std::size_t currentSize_ = 0;
+    std::size_t submitted_ = 0;
+    std::uint64_t totalBytes_ = 0;
+    bool failed_ = false;
+    bool cancelled_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable workToDo_, workDone_;
+    std::deque<Job> jobs_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> spare_;
+    std::deque<Done> results_;
+    std::size_t finished_ = 0, told_ = 0;
+    std::uint64_t finishedBytes_ = 0;
+    std::size_t maxWaiting_ = 1;
+    bool closing_ = false;
+    std::vector<std::thread> workers_;
+};
 
 } // namespace dk

@@ -1,83 +1,130 @@
 #include "list/ReadNode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
-#include <vector>
 
 namespace dk {
-namespace {
 
-struct Frame {
-    std::uint32_t node;
-    std::uint32_t pendingChildren;
-    std::optional<FolderSink::Handle> folder;
-};
+ListReader::ListReader(FolderSink* sink) : sink_(sink) {}
 
-std::string HeaderText(std::span<const std::uint8_t> header) {
-    const char* begin = reinterpret_cast<const char*>(header.data());
-    const void* zero = std::memchr(begin, 0, header.size());
-    return std::string(begin, zero ? static_cast<const char*>(zero) : begin + header.size());
+ListReader::~ListReader() = default;
+
+bool ListReader::Take(const ListRecord& record) {
+    // Everything here grows with records that have actually arrived, never
+    // with a count a record declares.
+    if (!started_) {
+        started_ = true;
+        ListNode& root = store_->Add(record, nullptr, 0);
+        (void)root;
+        std::optional<FolderSink::Handle> rootFolder;
+        if (sink_)
+            rootFolder = sink_->AddRootFolder(0);
+        stack_.push_back({0, record.DeclaredChildren(), 0, rootFolder});
+    } else {
+        Frame& top = stack_.back();
+        if (store_->Count() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+            outOfMemory_ = true;
+            return false;
+        }
+        --top.pendingChildren;
+        const auto index = static_cast<std::uint32_t>(store_->Count());
+        store_->Add(record, &store_->Node(top.node), top.depth + 1);
+        std::optional<FolderSink::Handle> folder;
+        if (sink_ && top.folder && record.IsFolder())
+            folder = sink_->AddFolder(*top.folder, index);
+        const Frame child{index, record.DeclaredChildren(), top.depth + 1, folder};
+        stack_.push_back(child); // may reallocate: `top` is not used after this
+    }
+    while (!stack_.empty() && stack_.back().pendingChildren == 0)
+        stack_.pop_back();
+    if (stack_.empty()) {
+        complete_ = true;
+        stack_ = {};
+    }
+    return true;
 }
 
-const ListRecord& RecordAt(std::span<const std::uint8_t> records, std::size_t index) {
-    return *reinterpret_cast<const ListRecord*>(records.data() + index * ListRecord::Bytes);
+bool ListReader::Feed(std::span<const std::uint8_t> bytes) {
+    if (outOfMemory_)
+        return false;
+    if (headerSize_ < HeaderBytes) {
+        const std::size_t n = std::min(bytes.size(), HeaderBytes - headerSize_);
+        if (n > 0)
+            std::memcpy(header_.data() + headerSize_, bytes.data(), n);
+        headerSize_ += n;
+        bytes = bytes.subspan(n);
+    }
+    if (complete_ || bytes.empty())
+        return true;
+    try {
+        if (!store_)
+            store_ = std::make_unique<RecordStore>();
+        if (partialSize_ > 0) {
+            const std::size_t n = std::min(bytes.size(), ListRecord::Bytes - partialSize_);
+            std::memcpy(partial_.data() + partialSize_, bytes.data(), n);
+            partialSize_ += n;
+            bytes = bytes.subspan(n);
+            if (partialSize_ < ListRecord::Bytes)
+                return true;
+            partialSize_ = 0;
+            if (!Take(*reinterpret_cast<const ListRecord*>(partial_.data())))
+                return false;
+        }
+        while (!complete_ && bytes.size() >= ListRecord::Bytes) {
+            if (!Take(*reinterpret_cast<const ListRecord*>(bytes.data())))
+                return false;
+            bytes = bytes.subspan(ListRecord::Bytes);
+        }
+        if (!complete_ && !bytes.empty()) {
+            std::memcpy(partial_.data(), bytes.data(), bytes.size());
+            partialSize_ = bytes.size();
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    outOfMemory_ = true;
+    store_.reset();
+    stack_ = {};
+    return false;
 }
 
-} // namespace
+ReadResult ListReader::Finish() {
+    ReadResult result;
+    if (outOfMemory_)
+        result.Error = ReadError::OutOfMemory;
+    else if (headerSize_ < HeaderBytes)
+        result.Error = ReadError::HeaderTruncated;
+    else if (!complete_)
+        result.Error = ReadError::RecordTruncated;
+    if (result.Error != ReadError::None) {
+        store_.reset();
+        return result;
+    }
+    try {
+        store_->LinkChildren();
+        const char* begin = reinterpret_cast<const char*>(header_.data());
+        const void* zero = std::memchr(begin, 0, header_.size());
+        std::string header(begin, zero ? static_cast<const char*>(zero) : begin + header_.size());
+        result.Document = std::make_unique<ListDocument>(std::move(header), std::move(store_));
+    } catch (const std::bad_alloc&) {
+        store_.reset();
+        result.Error = ReadError::OutOfMemory;
+    }
+    return result;
+}
+
+ReadResult ReadNode(std::span<const std::uint8_t> data, FolderSink* sink) {
+    ListReader reader(sink);
+    reader.Feed(data);
+    return reader.Finish();
+}
 
 ReadResult ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink) {
-    const std::span<const std::uint8_t> bytes = data->Bytes();
-    if (bytes.size() < HeaderBytes)
-        return {ReadError::HeaderTruncated, nullptr};
-    const std::span<const std::uint8_t> records = bytes.subspan(HeaderBytes);
-    const std::size_t available = records.size() / ListRecord::Bytes;
-    if (available == 0)
-        return {ReadError::RecordTruncated, nullptr};
-    if (available >= std::numeric_limits<std::uint32_t>::max())
-        return {ReadError::OutOfMemory, nullptr};
-
-    try {
-        // Everything here grows with records that have actually arrived, never
-        // with a count a record declares.
-        std::vector<std::uint32_t> parents;
-        std::vector<Frame> stack;
-        parents.push_back(0);
-        std::optional<FolderSink::Handle> rootFolder;
-        if (sink)
-            rootFolder = sink->AddRootFolder(0);
-        stack.push_back({0, RecordAt(records, 0).DeclaredChildren(), rootFolder});
-
-        std::uint32_t next = 1;
-        while (!stack.empty()) {
-            Frame& top = stack.back();
-            if (top.pendingChildren == 0) {
-                stack.pop_back();
-                continue;
-            }
-            --top.pendingChildren;
-            if (next >= available)
-                return {ReadError::RecordTruncated, nullptr};
-            const std::uint32_t index = next++;
-            const ListRecord& record = RecordAt(records, index);
-            parents.push_back(top.node);
-            std::optional<FolderSink::Handle> folder;
-            if (sink && top.folder && record.IsFolder())
-                folder = sink->AddFolder(*top.folder, index);
-            const Frame child{index, record.DeclaredChildren(), folder};
-            stack.push_back(child); // may reallocate: `top` is not used after this
-        }
-
-        std::string header = HeaderText(bytes.first(HeaderBytes));
-        auto document = std::make_unique<ListDocument>(std::move(data), std::move(header), parents,
-                                                       HeaderBytes);
-        return {ReadError::None, std::move(document)};
-    } catch (const std::bad_alloc&) {
-        return {ReadError::OutOfMemory, nullptr};
-    } catch (const std::length_error&) {
-        return {ReadError::OutOfMemory, nullptr};
-    }
+    return ReadNode(std::span<const std::uint8_t>(data->Bytes()), sink);
 }
 
 } // namespace dk

@@ -4,7 +4,11 @@
 #include "list/FolderSink.h"
 #include "list/ListDocument.h"
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace dk {
 
@@ -22,12 +26,50 @@ struct ReadResult {
     std::unique_ptr<ListDocument> Document;
 };
 
-// Reads the header and then the whole tree from `data`: the root record with
-// every record below it, in pre-order, each record declaring its number of
-// children. Folders are reported to `sink` (may be null) as they are read:
+// Reads the header and then the whole tree from list data handed over in
+// pieces of any size as it is inflated: the root record with every record
+// below it, in pre-order, each record declaring its number of children.
+// Each record is decoded into the tree as it arrives; the data itself is
+// never kept. Folders are reported to `sink` (may be null) as they are read:
 // the root always, and every 'D' record whose parent has a folder of its own.
-// Bytes after the tree are ignored. On failure nothing of the tree survives.
-// Works with an explicit stack: a chain as deep as the list is long is fine.
+// Bytes after the tree are ignored. Works with an explicit stack: a chain as
+// deep as the list is long is fine.
+class ListReader {
+public:
+    explicit ListReader(FolderSink* sink);
+    ~ListReader();
+    ListReader(const ListReader&) = delete;
+    ListReader& operator=(const ListReader&) = delete;
+
+    // False once memory ran out; the rest of the data is then not wanted.
+    bool Feed(std::span<const std::uint8_t> bytes);
+    // The tree, once all the data was fed; on failure nothing of it survives.
+    ReadResult Finish();
+
+private:
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t pendingChildren;
+        std::uint32_t depth;
+        std::optional<FolderSink::Handle> folder;
+    };
+
+    bool Take(const ListRecord& record);
+
+    FolderSink* sink_;
+    std::unique_ptr<RecordStore> store_;
+    std::array<std::uint8_t, ListRecord::Bytes> partial_{}; // a record split between pieces
+    std::size_t partialSize_ = 0;
+    std::size_t headerSize_ = 0;
+    std::array<std::uint8_t, HeaderBytes> header_{};
+    std::vector<Frame> stack_;
+    bool started_ = false;
+    bool complete_ = false;
+    bool outOfMemory_ = false;
+};
+
+// The whole list data at once, through a ListReader.
+ReadResult ReadNode(std::span<const std::uint8_t> data, FolderSink* sink);
 ReadResult ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink);
 
 } // namespace dk

@@ -8,13 +8,11 @@ namespace dk {
 
 namespace {
 
-bool HasName(const ListRecord& record) {
-    return record.Raw[ListRecord::NameOffset] != 0;
-}
+bool HasName(const NodeRecord& record) { return record.HasName(); }
 
 // The counter wraps around like the producing program's 32-bit integer, so
 // sums are taken modulo 2^32: adding n at once is the same as n steps of 1.
-void AddToCounter(ListRecord& record, std::uint32_t amount) {
+void AddToCounter(NodeRecord& record, std::uint32_t amount) {
     record.SetMarkedBelow(
         static_cast<std::int32_t>(static_cast<std::uint32_t>(record.MarkedBelow()) + amount));
 }
@@ -166,7 +164,7 @@ void ApplyMarkCommand(ListDocument& document, MarkCommand command,
 
     const auto enter = [&](ListNode& node) {
         Scope& scope = scopes.back();
-        ListRecord& record = *node.Record;
+        NodeRecord& record = *node.Record;
         Frame frame{&node};
         std::uint32_t written = 0; // turn of the entry's own write
         std::uint8_t writtenValue = 0;
@@ -209,7 +207,7 @@ void ApplyMarkCommand(ListDocument& document, MarkCommand command,
         }
         const Frame done = top;
         stack.pop_back();
-        ListRecord& record = *done.node->Record;
+        NodeRecord& record = *done.node->Record;
         const bool named = HasName(record);
         if (named)
             AddToCounter(record, done.arrived);

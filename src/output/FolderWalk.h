@@ -21,9 +21,8 @@ bool WalkWithFolderPath(std::span<ListNode* const> entries, Visit&& visit) {
         std::size_t Next = 0;
         std::size_t PathLength = 0; // the path's length outside this folder
     };
-    // How far ahead in a folder records are fetched into the cache: a walk
-    // over millions of records waits mostly on memory, each record touched
-    // once, at its name and at its kind and flags further in.
+    // How far ahead in a folder nodes are fetched into the cache: a walk
+    // over millions of records waits mostly on memory, each node touched once.
     constexpr std::size_t prefetchDistance = 8;
     std::vector<Frame> pending{{entries, 0, 0}};
     std::string path;
@@ -35,10 +34,7 @@ bool WalkWithFolderPath(std::span<ListNode* const> entries, Visit&& visit) {
             continue;
         }
         if (frame.Next + prefetchDistance < frame.Entries.size()) {
-            const auto* ahead = frame.Entries[frame.Next + prefetchDistance]->Record->Raw.data();
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + ListRecord::KindOffset);
-            __builtin_prefetch(ahead + ListRecord::StrikeOutOffset);
+            __builtin_prefetch(frame.Entries[frame.Next + prefetchDistance]);
         }
         const ListNode& entry = *frame.Entries[frame.Next++];
         if (!visit(entry, std::string_view(path)))

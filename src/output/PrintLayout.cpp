@@ -22,7 +22,7 @@ PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries, const Tex
                     return false;
                 }
             }
-            const ListRecord& record = *entry.Record;
+            const NodeRecord& record = *entry.Record;
             if (record.Kind() == KindFolder)
                 return true;
             line.clear();

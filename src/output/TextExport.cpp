@@ -37,7 +37,7 @@ ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
                 return false;
             }
         }
-        const ListRecord& record = *entry.Record;
+        const NodeRecord& record = *entry.Record;
         if (record.Kind() == KindFolder)
             return true;
         line.clear();

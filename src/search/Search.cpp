@@ -18,20 +18,21 @@ std::string SearchBaseOf(std::string_view rootName) {
 
 namespace {
 
-// Records lie in the list's order, and so does this walk (a listing reorders
-// siblings, but each subtree stays together): asking for the record some
-// places ahead keeps several memory reads going while names are tested.
+// Nodes lie in the list's order, and so do their names in the text pool, and
+// so does this walk (a listing reorders siblings, but each subtree stays
+// together): asking for the node some places ahead keeps several memory reads
+// going while names are tested.
 constexpr std::size_t PrefetchAhead = 16;
 
-void PrefetchRecordAhead(const ListRecord* record) {
+void PrefetchRecordAhead(const ListNode* node) {
 #if defined(__GNUC__)
-    // A prefetch never faults, so running past the last record is harmless.
-    const auto ahead = reinterpret_cast<std::uintptr_t>(record) + PrefetchAhead * ListRecord::Bytes;
-    // Names often reach into the next cache line.
+    // A prefetch never faults, so running past the last node is harmless.
+    const auto ahead = reinterpret_cast<std::uintptr_t>(node) + PrefetchAhead * sizeof(ListNode);
+    // A node reaches into the next cache line.
     __builtin_prefetch(reinterpret_cast<const void*>(ahead));
     __builtin_prefetch(reinterpret_cast<const void*>(ahead + 63));
 #else
-    (void)record;
+    (void)node;
 #endif
 }
 
@@ -60,7 +61,7 @@ SearchError CollectMatches(ListNode& node, const NameMask& mask, std::string_vie
                 continue;
             }
             ListNode* entry = frame.folder->Children[frame.next++];
-            PrefetchRecordAhead(entry->Record);
+            PrefetchRecordAhead(entry);
             const std::string_view name = entry->Record->Name();
             current.resize(frame.pathLength);
             current += '\\';

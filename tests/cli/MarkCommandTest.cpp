@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +139,16 @@ TEST_F(MarkAndComment, TwoMarksAtOnceNeverLoseOne) {
 }
 
 TEST_F(MarkAndComment, AFileSizeLimitIsAReportedFailure) {
+    // Names that do not compress, so the new list file is well over the limit.
+    std::string description = "F top\n";
+    std::mt19937 random(9);
+    for (int i = 0; i < 100; ++i) {
+        description += "F ";
+        for (int k = 0; k < 20; ++k)
+            description += static_cast<char>('a' + random() % 26);
+        description += "\n";
+    }
+    Make(description);
     const auto before = test::ReadBytes(list);
     const std::string err = dir / "err.txt";
     const std::string command = "ulimit -f 1; exec '" DKLIST_PROGRAM "' mark '" + list +

@@ -7,6 +7,7 @@
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
+#include "list/ReadNode.h"
 #include "list/TextCodec.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <unistd.h>
 #include <vector>
 #include <zip.h>
@@ -102,13 +104,15 @@ private:
 
 // Decodes every field the window shows, so text and size conversions run over
 // hostile bytes too; the results themselves do not matter here.
-void ReadShownFields(const ListRecord& record, const TextCodec& codec) {
+void ReadShownFields(const NodeRecord& record, const TextCodec& codec) {
+    const std::string created = record.Created(), modified = record.Modified();
     for (const std::string_view text :
-         {record.Name(), record.Comment(), record.Created(), record.Modified()})
+         {record.Name(), record.Comment(), std::string_view(created), std::string_view(modified)})
         codec.Decode(text);
-    ExtendedToCount(record.SizeBytes());
-    ExtendedToDouble(record.SizeBytes());
-    ExtendedIsZero(record.SizeBytes());
+    const auto size = record.SizeBytes();
+    ExtendedToCount(size.data());
+    ExtendedToDouble(size.data());
+    ExtendedIsZero(size.data());
 }
 
 // The shape every loaded tree must have: one root, parent links that match the
@@ -190,7 +194,7 @@ std::string CompareSaved(const ListDocument& first, const ListDocument& second) 
     while (!pending.empty()) {
         const ListNode* node = pending.back();
         pending.pop_back();
-        if (node->Record->Raw != second.Node(index).Record->Raw)
+        if (node->Record->Bytes().Raw != second.Node(index).Record->Bytes().Raw)
             return "record " + std::to_string(index) + " of the saved list differs from memory";
         ++index;
         for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
@@ -238,14 +242,31 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
     return {};
 }
 
-FuzzOutcome RunList(const std::string& listPath) {
+// Every record of a loaded list gives back the very bytes it was read from,
+// whatever the decoded fields leave out.
+std::string CompareWithData(const ListDocument& document, std::span<const std::uint8_t> data) {
+    for (std::size_t i = 0; i < document.NodeCount(); ++i) {
+        const std::size_t at = HeaderBytes + i * ListRecord::Bytes;
+        if (at + ListRecord::Bytes > data.size())
+            return "the list has more records than its data";
+        const ListRecord bytes = document.Node(i).Record->Bytes();
+        if (std::memcmp(bytes.Raw.data(), data.data() + at, ListRecord::Bytes) != 0)
+            return "record " + std::to_string(i) + " does not give back the bytes it was read from";
+    }
+    return {};
+}
+
+FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> data = {}) {
     FuzzOutcome outcome;
     LoadResult first = Open(listPath, nullptr);
     if (first.Error != LoadError::None)
         return outcome; // refusing a damaged list is the right answer
     outcome.Loaded = true;
     ListDocument& document = *first.Document;
-    outcome.Finding = CheckTree(document);
+    if (!data.empty())
+        outcome.Finding = CompareWithData(document, data);
+    if (outcome.Finding.empty())
+        outcome.Finding = CheckTree(document);
     if (!outcome.Finding.empty())
         return outcome;
     ListEveryFolder(*document.Root());
@@ -331,7 +352,7 @@ FuzzOutcome FuzzListData(const std::uint8_t* data, std::size_t size) {
     const std::string listPath = Space().Path("input.dk");
     if (!WriteWrapped(listPath, data, size))
         return Finish({false, "cannot pack the input into " + listPath});
-    return Finish(RunList(listPath));
+    return Finish(RunList(listPath, {data, size}));
 }
 
 void AbortOnFinding(const FuzzOutcome& outcome) {

@@ -1,14 +1,19 @@
 #include "TestSupport.h"
 #include "list/ListContainer.h"
 #include "list/ListPaths.h"
+#include "list/TemporaryFolder.h"
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <span>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,6 +122,52 @@ std::uint32_t Read32(const std::string& path, Field field) {
 
 using test::Names;
 
+// Keeps what an unpack hands over.
+class Collected final : public DataSink {
+public:
+    void Begin(std::uint64_t size) override {
+        begun = true;
+        declared = size;
+    }
+    bool Take(std::span<const std::uint8_t> piece) override {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+        ++pieces;
+        return bytes.size() < stopAfter;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::size_t pieces = 0;
+    std::size_t stopAfter = SIZE_MAX;
+    bool begun = false;
+    std::uint64_t declared = 0;
+};
+
+struct Unpacked {
+    UnpackResult result;
+    std::vector<std::uint8_t> data;
+};
+
+Unpacked Unpack(const std::string& list) {
+    ListContainer container;
+    Collected sink;
+    UnpackResult result = container.UnpackList(list, sink);
+    return {std::move(result), std::move(sink.bytes)};
+}
+
+// What this process has written through system calls so far, to files,
+// pipes or terminals alike.
+std::uint64_t CharactersWritten() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io)
+        return 0;
+    char line[128];
+    std::uint64_t written = 0;
+    while (std::fgets(line, sizeof line, io))
+        if (std::strncmp(line, "wchar:", 6) == 0)
+            written = std::strtoull(line + 6, nullptr, 10);
+    std::fclose(io);
+    return written;
+}
+
 class Container : public ::testing::Test {
 protected:
     TempDir dir;
@@ -130,7 +181,7 @@ protected:
     }
 };
 
-TEST_F(Container, ExtractsTheEntryIntoAPrivateFolderAndLeavesTheListAlone) {
+TEST_F(Container, InflatesTheEntryWithoutWritingAnythingAndLeavesTheListAlone) {
     const std::string list = lists + "/photos.dk";
     MakeArchive(list, {{"data", SomeData()}});
     const auto before = ReadBytes(list);
@@ -138,14 +189,18 @@ TEST_F(Container, ExtractsTheEntryIntoAPrivateFolderAndLeavesTheListAlone) {
     ::stat(list.c_str(), &info);
 
     ListContainer container;
-    const UnpackResult result = container.UnpackList(list);
+    Collected sink;
+    const std::uint64_t writtenBefore = CharactersWritten();
+    const UnpackResult result = container.UnpackList(list, sink);
+    // Not a byte of the data goes anywhere. (A sanitizer's runtime writes a
+    // few bytes to a pipe of its own when a thread starts.)
+    EXPECT_LT(CharactersWritten() - writtenBefore, 100u) << "an open writes nothing anywhere";
     ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
-    EXPECT_EQ(result.DataPath.rfind(tmp + "/dorvik-", 0), 0u) << result.DataPath;
-    EXPECT_EQ(ReadBytes(result.DataPath), SomeData());
-    struct stat folder {};
-    ::stat(FolderOf(result.DataPath).c_str(), &folder);
-    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "nobody else can reach the data";
+    EXPECT_TRUE(sink.begun);
+    EXPECT_EQ(sink.declared, SomeData().size());
+    EXPECT_EQ(sink.bytes, SomeData());
     EXPECT_EQ(result.Stamp, StampOf(info));
+    EXPECT_TRUE(Names(tmp).empty()) << "no temporary folder either";
 
     EXPECT_EQ(ReadBytes(list), before) << "opening never writes the list";
     EXPECT_EQ(Names(lists), std::vector<std::string>{"photos.dk"});
@@ -155,8 +210,34 @@ TEST_F(Container, ExtractsTheEntryIntoAPrivateFolderAndLeavesTheListAlone) {
     std::string name;
     EntryData(list, &name);
     EXPECT_EQ(name, "data");
-    container.RemoveDataFile();
-    EXPECT_TRUE(Names(tmp).empty());
+}
+
+TEST_F(Container, DataLongerThanTheBuffersComesWholeInOrder) {
+    // Repeats reach back across the inflater's buffer boundaries; each
+    // method's stream arrives in several pieces.
+    std::vector<std::uint8_t> data(5u << 20);
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = i >= 20000 && random() % 4 ? data[i - 1 - random() % 20000]
+                                             : static_cast<std::uint8_t>(random());
+    for (const std::int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+        MakeArchive(lists + "/long.dk", {{"a", data, method}});
+        ListContainer container;
+        Collected sink;
+        const UnpackResult result = container.UnpackList(lists + "/long.dk", sink);
+        ASSERT_EQ(result.Error, ContainerError::None) << method << ": " << result.Detail;
+        EXPECT_GT(sink.pieces, 2u) << method;
+        EXPECT_TRUE(sink.bytes == data) << method;
+    }
+}
+
+TEST_F(Container, AReceiverThatWantsNoMoreStopsTheUnpacking) {
+    MakeArchive(lists + "/long.dk", {{"a", std::vector<std::uint8_t>(4u << 20, 'x')}});
+    ListContainer container;
+    Collected sink;
+    sink.stopAfter = 1;
+    EXPECT_EQ(container.UnpackList(lists + "/long.dk", sink).Error, ContainerError::Stopped);
+    EXPECT_EQ(sink.pieces, 1u);
 }
 
 TEST_F(Container, BaseNameCutsAtTheFirstOccurrenceOfTheExtension) {
@@ -171,11 +252,6 @@ TEST_F(Container, TheTemporaryFolderIsTmpThenTempThenTmpdir) {
     const std::string temp = dir / "temp", tmpdir = dir / "tmpdir";
     std::filesystem::create_directory(temp);
     std::filesystem::create_directory(tmpdir);
-    // Neither a file nor a folder named like the list's data beside the list
-    // has any say any more.
-    std::filesystem::create_directory(lists + "/photos");
-    test::WriteBytes(lists + "/~tmp~photos", {1});
-    MakeArchive(lists + "/photos.dk", {{"x", SomeData()}});
     struct Case {
         const char* tmp;
         const char* temp;
@@ -189,22 +265,23 @@ TEST_F(Container, TheTemporaryFolderIsTmpThenTempThenTmpdir) {
     };
     for (const Case& c : cases) {
         test::ScopedEnv a("TMP", c.tmp), b("TEMP", c.temp), d("TMPDIR", c.tmpdir);
-        ListContainer container;
-        const UnpackResult result = container.UnpackList(lists + "/photos.dk");
-        ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
-        EXPECT_EQ(result.DataPath.rfind(c.expected + "/dorvik-", 0), 0u) << result.DataPath;
+        TemporaryFolder folder;
+        std::string detail;
+        ASSERT_TRUE(folder.Make(&detail)) << detail;
+        EXPECT_EQ(folder.Path().rfind(c.expected + "/dorvik-", 0), 0u) << folder.Path();
+        struct stat info {};
+        ::stat(folder.Path().c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << "nobody else can reach what is in it";
     }
-    EXPECT_EQ(Names(lists), (std::vector<std::string>{"photos", "photos.dk", "~tmp~photos"}));
     EXPECT_TRUE(Names(tmp).empty() && Names(temp).empty() && Names(tmpdir).empty());
 }
 
-TEST_F(Container, AMissingTemporaryFolderIsNamedInTheFailure) {
+TEST_F(Container, AMissingTemporaryFolderDoesNotMatterToOpening) {
     MakeArchive(lists + "/photos.dk", {{"x", SomeData()}});
     test::ScopedEnv missing("TMP", (dir / "gone").c_str());
-    ListContainer container;
-    const UnpackResult result = container.UnpackList(lists + "/photos.dk");
-    EXPECT_EQ(result.Error, ContainerError::DataFileUnwritable);
-    EXPECT_NE(result.Detail.find(dir / "gone"), std::string::npos) << result.Detail;
+    const Unpacked unpacked = Unpack(lists + "/photos.dk");
+    ASSERT_EQ(unpacked.result.Error, ContainerError::None) << unpacked.result.Detail;
+    EXPECT_EQ(unpacked.data, SomeData());
 }
 
 TEST_F(Container, AReadOnlyListOnReadOnlyMediaOpens) {
@@ -212,14 +289,13 @@ TEST_F(Container, AReadOnlyListOnReadOnlyMediaOpens) {
     MakeArchive(list, {{"x", SomeData()}});
     ::chmod(list.c_str(), 0444);
     ::chmod(lists.c_str(), 0555);
-    ListContainer container;
-    const UnpackResult result = container.UnpackList(list);
+    const Unpacked unpacked = Unpack(list);
     ::chmod(lists.c_str(), 0755);
-    ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
-    EXPECT_EQ(ReadBytes(result.DataPath), SomeData());
+    ASSERT_EQ(unpacked.result.Error, ContainerError::None) << unpacked.result.Detail;
+    EXPECT_EQ(unpacked.data, SomeData());
 }
 
-TEST_F(Container, UnusableFilesAreRefusedAndLeaveNoDataFile) {
+TEST_F(Container, UnusableFilesAreRefusedAndLeaveNothingBehind) {
     const std::string list = lists + "/bad.dk";
     const auto data = SomeData(60000);
     struct Case {
@@ -291,10 +367,8 @@ TEST_F(Container, UnusableFilesAreRefusedAndLeaveNoDataFile) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(list);
         c.make();
-        ListContainer container;
-        const UnpackResult result = container.UnpackList(list);
+        const UnpackResult result = Unpack(list).result;
         EXPECT_EQ(result.Error, c.error) << c.what << ": " << result.Detail;
-        EXPECT_TRUE(result.DataPath.empty()) << c.what;
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
@@ -305,10 +379,9 @@ TEST_F(Container, OtherCompressionMethodsAreReadThroughLibzip) {
         methods.push_back(ZIP_CM_BZIP2);
     for (const std::int32_t method : methods) {
         MakeArchive(lists + "/m.dk", {{"a", SomeData(70000), method}});
-        ListContainer container;
-        const UnpackResult result = container.UnpackList(lists + "/m.dk");
-        ASSERT_EQ(result.Error, ContainerError::None) << method;
-        EXPECT_EQ(ReadBytes(result.DataPath), SomeData(70000)) << method;
+        const Unpacked unpacked = Unpack(lists + "/m.dk");
+        ASSERT_EQ(unpacked.result.Error, ContainerError::None) << method;
+        EXPECT_EQ(unpacked.data, SomeData(70000)) << method;
     }
 }
 
@@ -333,19 +406,21 @@ TEST_F(Container, EveryMethodIsHeldToItsDeclaredSize) {
     for (const Case& c : cases) {
         MakeArchive(list, {{"a", zeros, ZIP_CM_BZIP2}});
         Patch(list, Field::Size, c.size());
-        ListContainer container;
-        const UnpackResult result = container.UnpackList(list);
+        const UnpackResult result = Unpack(list).result;
         EXPECT_EQ(result.Error, c.error) << c.what << ": " << result.Detail;
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
 
-TEST_F(Container, AnEmptyEntryUnpacksToAnEmptyFile) {
+TEST_F(Container, AnEmptyEntryUnpacksToNothing) {
     MakeArchive(lists + "/empty.dk", {{"a", {}}});
     ListContainer container;
-    const UnpackResult result = container.UnpackList(lists + "/empty.dk");
+    Collected sink;
+    const UnpackResult result = container.UnpackList(lists + "/empty.dk", sink);
     ASSERT_EQ(result.Error, ContainerError::None);
-    EXPECT_TRUE(ReadBytes(result.DataPath).empty());
+    EXPECT_TRUE(sink.begun);
+    EXPECT_EQ(sink.declared, 0u);
+    EXPECT_TRUE(sink.bytes.empty());
 }
 
 TEST_F(Container, PackReplacesTheListWithOneDeflatedEntry) {
@@ -363,8 +438,7 @@ TEST_F(Container, PackReplacesTheListWithOneDeflatedEntry) {
     ::stat(list.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u) << "the list keeps its permissions";
     EXPECT_EQ(Names(lists), std::vector<std::string>{"photos.dk"}) << "no temporary left";
-    ListContainer container;
-    EXPECT_EQ(ReadBytes(container.UnpackList(list).DataPath), SomeData(200000));
+    EXPECT_EQ(Unpack(list).data, SomeData(200000));
 }
 
 TEST_F(Container, LargeDataPacksAcrossCoresIntoOneValidStream) {
@@ -376,6 +450,7 @@ TEST_F(Container, LargeDataPacksAcrossCoresIntoOneValidStream) {
     test::WriteBytes(dir / "data", data);
     ASSERT_EQ(PackList(dir / "data", lists + "/big.dk"), ContainerError::None);
     EXPECT_EQ(EntryData(lists + "/big.dk"), data);
+    EXPECT_TRUE(Unpack(lists + "/big.dk").data == data) << "and so does ours";
 }
 
 TEST_F(Container, AFailedPackLeavesTheOldListIntact) {

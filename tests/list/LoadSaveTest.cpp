@@ -196,11 +196,6 @@ TEST_F(LoadAndSave, MessagesInBothLanguages) {
          "Unpack file error - /l/x.dk"},
         {LoadError::UnpackFailed, "Неудачная попытка разархивировать файл - /l/x.dk",
          "Unpack file error - /l/x.dk"},
-        {LoadError::DataFileUnopenable,
-         "Неудачная попытка разархивировать файл - /l/x.dk\nВозможно в той же папке находиться "
-         "папка с совпадающим именем \nпожалуйста, откройте файл из другого места",
-         "Unpack file error - /l/x.dk\nPerhaps there is a folder with a matching name \nplease "
-         "open the file from another location"},
         {LoadError::DataFileEmpty, "Файл пуст!", "File is empty!"},
         {LoadError::DataTruncated, "Ошибка при загрузке файла! Возможно он повреждён",
          "Error loading file! Perhaps it is corrupted"},
@@ -361,13 +356,13 @@ TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     const std::string list = MakeList("photos.dk", test::Describe("F a\nF b\nF c\n").Data());
     const auto before = ReadBytes(list);
     LoadResult loaded = LoadList(container, list, nullptr);
-    // The disk fills up while the data is written.
+    // The disk fills up while the new archive is written.
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
+        const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(SaveList(*loaded.Document, list).Error == SaveError::WriteFailed ? 0 : 1);
+        _exit(SaveList(*loaded.Document, list).Error == SaveError::PackFailed ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -378,7 +373,7 @@ TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     // The temporary folder is missing: the failure names it.
     test::ScopedEnv gone("TMP", (dir / "gone").c_str());
     const SaveResult saved = SaveList(*loaded.Document, list);
-    EXPECT_EQ(saved.Error, SaveError::TempFileFailed);
+    EXPECT_EQ(saved.Error, SaveError::PackFailed);
     EXPECT_NE(saved.Detail.find(dir / "gone"), std::string::npos) << saved.Detail;
     EXPECT_EQ(ReadBytes(list), before);
 }

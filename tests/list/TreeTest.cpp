@@ -1,9 +1,12 @@
 #include "TestSupport.h"
-#include "list/MappedFile.h"
 #include "list/ReadNode.h"
 #include "list/WriteNode.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace dk {
 namespace {
@@ -145,6 +148,102 @@ D "Отчёты" size=123 created="01.02.2003 04:05:06" attr=0xFF mark=9 strike=
     EXPECT_EQ(doc->Root()->Children[0]->Record->Name(), Enc("Отчёты"));
 }
 
+// Record `index` of list data, to be changed in place.
+ListRecord& RecordIn(std::vector<std::uint8_t>& data, std::size_t index) {
+    return *reinterpret_cast<ListRecord*>(data.data() + HeaderBytes + index * ListRecord::Bytes);
+}
+
+// Where two runs of list data first differ, for a readable failure.
+std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (x == a.end() && y == b.end())
+        return "none";
+    const std::size_t at = static_cast<std::size_t>(x - a.begin());
+    return "record " + std::to_string((at - HeaderBytes) / ListRecord::Bytes) + " byte " +
+           std::to_string((at - HeaderBytes) % ListRecord::Bytes) + " of sizes " +
+           std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+// Bytes the decoded fields do not hold are kept apart and written back as
+// they came; a mark or a comment set afterwards changes only its own bytes.
+TEST(WriteNode, RoundTripsBytesTheFieldsDoNotHold) {
+    const std::vector<std::uint8_t> plain = Describe(R"(
+root Top
+D Docs created="01.02.2003 04:05:06" modified="31.12.1999 23:59:59"
+  F a.txt size=5 comment="note"
+  F b.txt
+F c.txt
+)").Data();
+    struct Case {
+        const char* what;
+        std::size_t record;
+        std::function<void(ListRecord&)> change;
+    };
+    const auto put = [](ListRecord& r, std::size_t at, std::string_view bytes) {
+        std::memcpy(r.Raw.data() + at, bytes.data(), bytes.size());
+    };
+    const Case cases[] = {
+        {"junk after the name's end", 2, [&](ListRecord& r) { put(r, 10, "junk"); }},
+        {"junk after the comment's end", 2, [&](ListRecord& r) { put(r, 256 + 200, "x"); }},
+        {"junk after a time's end", 1, [&](ListRecord& r) { put(r, 512 + 25, "z"); }},
+        {"a time of another shape", 1, [&](ListRecord& r) { r.SetCreated("2003-02-01 04:05"); }},
+        {"a time with a letter for a digit", 1,
+         [&](ListRecord& r) { r.SetModified("31.12.1999 23:59:5x"); }},
+        {"a time filling its field", 3,
+         [&](ListRecord& r) { std::memset(r.Raw.data() + 512, '7', ListRecord::CreatedSize); }},
+        {"a name filling its field", 3,
+         [&](ListRecord& r) { std::memset(r.Raw.data(), 'n', ListRecord::NameSize); }},
+        {"reserved bytes", 2, [&](ListRecord& r) { put(r, 570, "\x01\x00\xFF"); }},
+        {"a size of one and a half", 2,
+         [&](ListRecord& r) { put(r, 576, std::string("\0\0\0\0\0\0\0\xC0\xFF\x3F", 10)); }},
+        {"a negative size", 2,
+         [&](ListRecord& r) { put(r, 576, std::string("\0\0\0\0\0\0\0\x80\xFF\xBF", 10)); }},
+        {"a size without its integer bit", 2,
+         [&](ListRecord& r) { put(r, 576, std::string("\x05\0\0\0\0\0\0\0\x02\x40", 10)); }},
+        {"a level out of step", 4, [&](ListRecord& r) { r.SetLevel(42); }},
+        {"a leaf declaring fewer than no children", 3, [&](ListRecord& r) { r.SetLastChildIndex(-7); }},
+        {"any byte but the child count", 2,
+         [&](ListRecord& r) {
+             std::mt19937 random(5);
+             const std::int32_t children = r.LastChildIndex();
+             for (auto& b : r.Raw)
+                 b = static_cast<std::uint8_t>(random());
+             r.SetLastChildIndex(children);
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> original = plain;
+        c.change(RecordIn(original, c.record));
+        auto doc = test::Load(original);
+        ASSERT_TRUE(doc) << c.what;
+        const std::vector<std::uint8_t> again = Write(*doc);
+        EXPECT_TRUE(again == original) << c.what << ": " << FirstDifference(again, original);
+
+        ListNode& node = doc->Node(c.record);
+        node.Record->SetMark(2);
+        node.Record->SetMarkedBelow(-3);
+        node.Record->SetComment("changed");
+        std::vector<std::uint8_t> expected = original;
+        RecordIn(expected, c.record).SetMark(2);
+        RecordIn(expected, c.record).SetMarkedBelow(-3);
+        RecordIn(expected, c.record).SetComment("changed");
+        const std::vector<std::uint8_t> changed = Write(*doc);
+        EXPECT_TRUE(changed == expected)
+            << c.what << ", changed: " << FirstDifference(changed, expected);
+    }
+}
+
+TEST(WriteNode, OrdinaryRecordsAreHeldByTheirFieldsAlone) {
+    auto doc = test::Load(Describe(R"(
+root "C:" created="01.02.2003 04:05:06"
+D Docs size=0 modified="31.12.1999 23:59:59" attr=0x10 strike=1 mark=2 marked=-1
+  F "ёлка.txt" size=18446744073709551615 comment="kept"
+  F empty
+)").Data());
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Store().KeptRecords(), 0u);
+}
+
 TEST(WriteNode, WritesChildrenInTheirCurrentOrder) {
     auto doc = test::LoadDescription("F one\nF two\n");
     std::swap(doc->Root()->Children[0], doc->Root()->Children[1]);
@@ -173,7 +272,8 @@ TEST(WriteNode, StepsOncePerRecordAndStopsWhenCancelled) {
     CancelAfter two(2);
     MemoryOutput part;
     EXPECT_EQ(WriteNode(*doc->Root(), part, &two), WriteResult::Cancelled);
-    EXPECT_EQ(part.Bytes.size(), 2u * 600);
+    EXPECT_EQ(two.steps, 2) << "nothing more is built after the cancel";
+    EXPECT_LT(part.Bytes.size(), 5u * 600);
 }
 
 // A chain of a million folders, each inside the one before: reading, writing
@@ -197,11 +297,8 @@ TEST(DeepChain, MillionFoldersLoadSaveAndFree) {
         out.Write(link.Raw.data(), link.Raw.size());
         ASSERT_TRUE(out.Finish());
     }
-    int error = 0;
-    auto block = MappedFile::OpenPrivate(dataPath, error);
-    ASSERT_TRUE(block);
     RecordingSink sink;
-    ReadResult read = ReadNode(std::move(block), &sink);
+    ReadResult read = ReadNode(test::ReadBytes(dataPath), &sink);
     ASSERT_EQ(read.Error, ReadError::None);
     EXPECT_EQ(read.Document->NodeCount(), depth);
     EXPECT_EQ(sink.folders.size(), depth);

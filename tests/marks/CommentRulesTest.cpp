@@ -88,7 +88,7 @@ TEST(CommentRules, TheRecordGetsCodePageBytesThatFit) {
     ApplyComment(state, a, std::string(300, 'z'));
     EXPECT_TRUE(state.ListChanged);
     EXPECT_EQ(a.Record->Comment(), std::string(255, 'z'));
-    EXPECT_EQ(a.Record->Raw[ListRecord::CommentOffset + 255], 0) << "still terminated";
+    EXPECT_EQ(a.Record->Bytes().Raw[ListRecord::CommentOffset + 255], 0) << "still terminated";
     ApplyComment(state, a, "");
     EXPECT_EQ(a.Record->Comment(), "");
 }

@@ -332,7 +332,7 @@ TEST(MarkCommands, MatchTheLiteralRulesOnRandomTreesAndSelections) {
         SetSubtreeMark(fast->Node(one), static_cast<std::uint8_t>(round % 4));
         LiteralSubtree(literal->Node(one), static_cast<std::uint8_t>(round % 4));
         for (std::size_t i = 0; i < size; ++i)
-            ASSERT_EQ(fast->Node(i).Record->Raw, literal->Node(i).Record->Raw)
+            ASSERT_EQ(fast->Node(i).Record->Bytes().Raw, literal->Node(i).Record->Bytes().Raw)
                 << "round " << round << ", node " << i;
     }
 }
@@ -356,7 +356,7 @@ TEST(MarkCommands, ADeepChainOfSelectedFoldersTakesOnePass) {
 
     std::uint32_t below = 0; // the sum of the depths below the one looked at, wrapping
     for (std::uint32_t j = depth; j >= 1; --j) {
-        const ListRecord& record = *chain[j - 1]->Record;
+        const NodeRecord& record = *chain[j - 1]->Record;
         ASSERT_EQ(record.Mark(), j % 2) << j;
         ASSERT_EQ(static_cast<std::uint32_t>(record.MarkedBelow()), below) << j;
         below += j;

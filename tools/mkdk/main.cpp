@@ -3,7 +3,6 @@
 #include "DirectoryScan.h"
 #include "Synthetic.h"
 #include "list/ListContainer.h"
-#include "list/TemporaryFolder.h"
 #include "list/ListPaths.h"
 
 #include <csignal>
@@ -74,29 +73,31 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> data;
     if (mode == "--synthetic") {
         shape.records = std::stoull(source);
-        // Synthetic lists can be huge: stream them instead of building them.
-        dk::TemporaryFolder folder;
-        std::string dataPath = out;
-        dk::FileOutput file;
-        if (dataOnly) {
-            if (!file.Create(dataPath))
-                return Fail("cannot create " + dataPath);
-        } else {
-            const int fd = folder.CreateFile("synthetic-data", dataPath, &error);
-            if (fd < 0 || !file.Adopt(fd))
-                return Fail("cannot create the data file: " + error);
+        // Synthetic lists can be huge: stream them instead of building them,
+        // straight into the compression unless the data itself is wanted.
+        if (!dataOnly) {
+            bool written = false;
+            const dk::PackResult packed = dk::PackList(
+                [&](dk::DataOutput& data) {
+                    written = dk::mkdk::WriteSynthetic(shape, *codec, data, &error);
+                    return written;
+                },
+                out, dk::PackOptions{});
+            if (!written)
+                return Fail(error.empty() ? "not enough memory" : error);
+            if (packed.Error != dk::ContainerError::None)
+                return Fail(std::string(dk::ContainerErrorText(packed.Error)) + " " + packed.Detail);
+            return 0;
         }
+        dk::FileOutput file;
+        if (!file.Create(out))
+            return Fail("cannot create " + out);
         const bool written = dk::mkdk::WriteSynthetic(shape, *codec, file, &error);
         // A partial --data output is left for the user to see: it is the file
         // they named, and not ours to delete.
         if (!file.Finish() || !written)
-            return Fail((error.empty() ? "cannot write " + dataPath : error) +
-                        (dataOnly ? " (" + out + " is incomplete)" : ""));
-        if (dataOnly)
-            return 0;
-        const dk::ContainerError packed = dk::PackList(dataPath, out, &error);
-        if (packed != dk::ContainerError::None)
-            return Fail(std::string(dk::ContainerErrorText(packed)) + " " + error);
+            return Fail((error.empty() ? "cannot write " + out : error) + " (" + out +
+                        " is incomplete)");
         return 0;
     }
 
