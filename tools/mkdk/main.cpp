@@ -100,17 +100,25 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::optional<dk::mkdk::ListBuilder> builder;
-    if (mode == "--text") {
-        std::ifstream in(source, std::ios::binary);
-        if (!in)
-            return Fail("cannot read " + source);
-        std::stringstream text;
-        text << in.rdbuf();
-        builder = dk::mkdk::ParseDescription(text.str(), *codec, &error);
-    } else {
-        builder = dk::mkdk::ScanDirectory(source, *codec, &error);
+    if (mode == "--dir") {
+        if (!dataOnly)
+            return dk::mkdk::ScanDirectory(source, *codec, nullptr, out, &error) ? 0 : Fail(error);
+        dk::FileOutput file;
+        if (!file.Create(out))
+            return Fail("cannot create " + out);
+        const bool written = dk::mkdk::ScanDirectory(source, *codec, &file, {}, &error);
+        if (!file.Finish() || !written)
+            return Fail(error.empty() ? "cannot write " + out : error);
+        return 0;
     }
+
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        return Fail("cannot read " + source);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::optional<dk::mkdk::ListBuilder> builder =
+        dk::mkdk::ParseDescription(text.str(), *codec, &error);
     if (!builder)
         return Fail(error);
     if (dataOnly) {
