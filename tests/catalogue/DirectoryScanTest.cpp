@@ -153,26 +153,29 @@ TEST_F(Scan, WritesTimesAsRecordTexts) {
 TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
     WriteFile(tree + "/日本.txt", 1);
     WriteFile(tree + "/what?.txt", 1); // a "?" of its own is no loss
+    WriteFile(tree + "/bad\xff", 1);   // no UTF-8 at all
     fs::create_directory(tree + "/Ελλάδα");
     WriteFile(tree + "/Ελλάδα/ok", 1);
 
     std::vector<std::uint8_t> data;
     const ScanResult result = ScanTree(data);
     ASSERT_TRUE(result.Written);
-    EXPECT_EQ(result.Unencodable.Count, 2u);
-    EXPECT_EQ(result.Unencodable.First,
-              (std::vector<std::string>{tree + "/Ελλάδα", tree + "/日本.txt"}));
+    EXPECT_EQ(result.Unencodable.Count, 3u);
+    EXPECT_EQ(result.Unencodable.First, (std::vector<std::string>{tree + "/bad\xff",
+                                                                  tree + "/Ελλάδα",
+                                                                  tree + "/日本.txt"}));
     const auto document = test::Load(data);
     std::vector<std::string> names;
     for (const auto& [path, seen] : Records(*document))
         names.push_back(path);
     const std::string greek(6, '?');
-    EXPECT_EQ(names, (std::vector<std::string>{greek, greek + "/ok", "what?.txt", "??.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{greek, greek + "/ok", "bad?", "what?.txt", "??.txt"}));
 
     ScanOptions fewer;
     fewer.ProblemsKept = 1;
     const ScanResult kept = ScanTree(data, fewer);
-    EXPECT_EQ(kept.Unencodable.Count, 2u);
+    EXPECT_EQ(kept.Unencodable.Count, 3u);
     EXPECT_EQ(kept.Unencodable.First.size(), 1u);
 }
 
