@@ -135,11 +135,29 @@ public:
         parts.tm_sec += within % 60;
         parts.tm_min += within / 60 + parts.tm_sec / 60;
         parts.tm_sec %= 60;
-        char text[40];
-        std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", parts.tm_mday,
-                      parts.tm_mon + 1, parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
-                      parts.tm_sec);
-        return text;
+        const int year = parts.tm_year + 1900;
+        if (year < 0 || year > 9999)
+            return {};
+        // Digit by digit: printf's parsing of the format would be most of the
+        // time spent here.
+        char text[19];
+        auto put = [&text](int at, int value) {
+            text[at] = static_cast<char>('0' + value / 10);
+            text[at + 1] = static_cast<char>('0' + value % 10);
+        };
+        put(0, parts.tm_mday);
+        text[2] = '.';
+        put(3, parts.tm_mon + 1);
+        text[5] = '.';
+        put(6, year / 100);
+        put(8, year % 100);
+        text[10] = ' ';
+        put(11, parts.tm_hour);
+        text[13] = ':';
+        put(14, parts.tm_min);
+        text[16] = ':';
+        put(17, parts.tm_sec);
+        return std::string(text, sizeof text);
     }
 
 private:
