@@ -99,8 +99,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(records), inflated, cores);
     std::printf("inflating every entry (libdeflate), per core: %.3f s\n", share);
     std::printf("opening every list (LoadList), per core:      %.3f s\n", openAll / cores);
-    std::printf("dklist find budget_final over all of them:    %.3f s  ratio %.2f (must be <= 1.5)%s\n",
-                find, find / share, status == 0 ? "" : " (failed)");
+    std::printf(
+        "dklist find budget_final over all of them:    %.3f s  ratio %.2f (must be <= 1.5)%s\n",
+        find, find / share, status == 0 ? "" : " (failed)");
     std::printf("  %zu bytes of rows printed\n", rows);
 
     // Two scans of one tree that differ in a few entries out of every
@@ -119,8 +120,9 @@ int main(int argc, char** argv) {
         }
     });
     std::size_t diffBytes = 0;
-    const double diff =
-        bench::BestSeconds(2, [&] { status = Run(dk::cli::RunDiff, {older, newer}, &diffBytes); });
+    const double diff = bench::BestSeconds(2, [&] {
+        status = Run(dk::cli::RunDiff, {older, newer}, &diffBytes);
+    });
     std::printf("diff: two lists of %llu records\n", static_cast<unsigned long long>(diffRecords));
     std::printf("opening both lists:                           %.3f s\n", open);
     std::printf("dklist diff:                                  %.3f s  ratio %.2f, %.2f s per "

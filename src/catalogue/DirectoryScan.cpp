@@ -63,14 +63,14 @@ bool Stat(int dirFd, const char* name, std::uint32_t& mode, Facts& facts, int& e
     static std::atomic<bool> noStatx{false};
     if (!noStatx.load(std::memory_order_relaxed)) {
         struct statx info {};
-        const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_CTIME |
-                              STATX_BTIME;
+        const unsigned mask =
+            STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
         if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &info) == 0) {
             mode = info.stx_mode;
             facts.size = info.stx_size;
             facts.modified = info.stx_mtime.tv_sec;
-            facts.created = (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec
-                                                          : info.stx_ctime.tv_sec;
+            facts.created =
+                (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
             facts.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
             return true;
         }
@@ -441,8 +441,7 @@ ScanResult ScanDirectory(const std::string& path, const TextCodec& codec, DataOu
 
     std::string rootName = options.RootName.empty() ? path : options.RootName;
     std::array<std::uint8_t, 256> header{};
-    const std::string headerText =
-        codec.Encode("Dorvik.light scan of " + rootName + ", " + Now());
+    const std::string headerText = codec.Encode("Dorvik.light scan of " + rootName + ", " + Now());
     std::memcpy(header.data(), headerText.data(), std::min(headerText.size(), header.size() - 1));
     ListRecord root;
     root.SetName(codec.Encode(rootName));

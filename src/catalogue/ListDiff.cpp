@@ -14,10 +14,9 @@ std::vector<const ListNode*> ByName(const ListNode* node) {
     if (!node)
         return children;
     children.assign(node->Children.begin(), node->Children.end());
-    std::stable_sort(children.begin(), children.end(),
-                     [](const ListNode* a, const ListNode* b) {
-                         return a->Record->Name() < b->Record->Name();
-                     });
+    std::stable_sort(children.begin(), children.end(), [](const ListNode* a, const ListNode* b) {
+        return a->Record->Name() < b->Record->Name();
+    });
     return children;
 }
 

@@ -3,8 +3,8 @@
 #include "catalogue/DirectoryScan.h"
 
 #include <chrono>
-#include <iostream>
 #include <cstdio>
+#include <iostream>
 #include <ostream>
 #include <unistd.h>
 
@@ -31,7 +31,8 @@ int RunScan(CliSession& session, const Arguments& args) {
         else if (args[i] == "--root-name" && i + 1 < args.size())
             options.RootName = args[++i];
         else if (args[i].rfind("--", 0) == 0 && args[i].size() > 2)
-            return session.Fail("usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT");
+            return session.Fail(
+                "usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT");
         else
             operands.push_back(args[i]);
     }
@@ -39,8 +40,8 @@ int RunScan(CliSession& session, const Arguments& args) {
         return session.Fail("usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT");
 
     // The progress line is for a person watching; logs and pipes get none.
-    const bool showProgress = session.Err && isatty(STDERR_FILENO) && session.Err->rdbuf() ==
-                                                                           std::cerr.rdbuf();
+    const bool showProgress =
+        session.Err && isatty(STDERR_FILENO) && session.Err->rdbuf() == std::cerr.rdbuf();
     const auto start = std::chrono::steady_clock::now();
     if (showProgress)
         options.Progress = [&](const ScanProgress& progress) {
@@ -56,7 +57,8 @@ int RunScan(CliSession& session, const Arguments& args) {
                           folder.c_str());
             *session.Err << line << std::flush;
         };
-    const ScanResult result = ScanToListFile(operands[0], *session.State.Codec, operands[1], options);
+    const ScanResult result =
+        ScanToListFile(operands[0], *session.State.Codec, operands[1], options);
     if (showProgress)
         *session.Err << "\r\x1b[K" << std::flush;
     if (!result.Written)

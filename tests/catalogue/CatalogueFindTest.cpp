@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "catalogue/CatalogueFind.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ TEST(CatalogueFind, FindsListFilesBelowAFolderInPathOrder) {
     test::TempDir dir;
     fs::create_directories(dir / "b/deeper");
     fs::create_directories(dir / "a.dk"); // a folder, however it is named
-    for (const char* name : {"z.dk", "b/deeper/c.dk", "b/x.DK", "b/notes.txt", "b/dk", "m.dkx",
-                             "a.dk/inside.dk"})
+    for (const char* name :
+         {"z.dk", "b/deeper/c.dk", "b/x.DK", "b/notes.txt", "b/dk", "m.dkx", "a.dk/inside.dk"})
         std::ofstream(dir / name) << "x";
     fs::create_directory_symlink(dir / "b", dir / "link");
 
@@ -61,8 +61,9 @@ TEST(CatalogueFind, HandsOutcomesOverInItemOrderWhateverOrderTheyFinishIn) {
         EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5})) << workers << " workers";
     }
     bool called = false;
-    RunInOrder(0, 0, [&](std::size_t) { return ListOutcome{}; },
-               [&](std::size_t, ListOutcome&) { called = true; });
+    RunInOrder(
+        0, 0, [&](std::size_t) { return ListOutcome{}; },
+        [&](std::size_t, ListOutcome&) { called = true; });
     EXPECT_FALSE(called);
 }
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "catalogue/DirectoryScan.h"
+#include "TestSupport.h"
 #include "list/ExtendedSize.h"
 #include "list/ListLoader.h"
 
@@ -115,21 +115,20 @@ TEST_F(Scan, RecordsTheTreeAsTheReaderExpectsIt) {
     // other special files are files of size 0 and nothing is followed.
     using R = std::pair<std::string, Seen>;
     const std::uint8_t A = attr::Archive, H = attr::Hidden, RO = attr::ReadOnly;
-    EXPECT_EQ(Records(*document),
-              (std::vector<R>{
-                  {".cache", {'D', 0, 1, -1, H}},
-                  {"docs", {'D', 71500, 1, 1, 0}},
-                  {"docs/old", {'D', 70000, 2, 0, 0}},
-                  {"docs/old/a.bin", {'F', 70000, 3, -1, A}},
-                  {"docs/report.txt", {'F', 1500, 2, -1, A}},
-                  {".profile", {'F', 10, 1, -1, A | H}},
-                  {"dangling", {'F', 0, 1, -1, A}},
-                  {"link", {'F', 0, 1, -1, A}},
-                  {"locked", {'F', 7, 1, -1, A | RO}},
-                  {"pipe", {'F', 0, 1, -1, A}},
-                  {"zeta", {'F', 3, 1, -1, A}},
-                  {test::Enc("Отчёт.doc"), {'F', 5, 1, -1, A}},
-              }));
+    EXPECT_EQ(Records(*document), (std::vector<R>{
+                                      {".cache", {'D', 0, 1, -1, H}},
+                                      {"docs", {'D', 71500, 1, 1, 0}},
+                                      {"docs/old", {'D', 70000, 2, 0, 0}},
+                                      {"docs/old/a.bin", {'F', 70000, 3, -1, A}},
+                                      {"docs/report.txt", {'F', 1500, 2, -1, A}},
+                                      {".profile", {'F', 10, 1, -1, A | H}},
+                                      {"dangling", {'F', 0, 1, -1, A}},
+                                      {"link", {'F', 0, 1, -1, A}},
+                                      {"locked", {'F', 7, 1, -1, A | RO}},
+                                      {"pipe", {'F', 0, 1, -1, A}},
+                                      {"zeta", {'F', 3, 1, -1, A}},
+                                      {test::Enc("Отчёт.doc"), {'F', 5, 1, -1, A}},
+                                  }));
 }
 
 TEST_F(Scan, WritesTimesAsRecordTexts) {
@@ -161,9 +160,8 @@ TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
     const ScanResult result = ScanTree(data);
     ASSERT_TRUE(result.Written);
     EXPECT_EQ(result.Unencodable.Count, 3u);
-    EXPECT_EQ(result.Unencodable.First, (std::vector<std::string>{tree + "/bad\xff",
-                                                                  tree + "/Ελλάδα",
-                                                                  tree + "/日本.txt"}));
+    EXPECT_EQ(result.Unencodable.First,
+              (std::vector<std::string>{tree + "/bad\xff", tree + "/Ελλάδα", tree + "/日本.txt"}));
     const auto document = test::Load(data);
     std::vector<std::string> names;
     for (const auto& [path, seen] : Records(*document))
@@ -271,8 +269,8 @@ TEST_F(Scan, WritesAListFileTheLoaderOpens) {
     LoadResult loaded = LoadList(container, list, nullptr);
     ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
     using R = std::pair<std::string, Seen>;
-    EXPECT_EQ(Records(*loaded.Document), (std::vector<R>{{"sub", {'D', 2048, 1, 0, 0}},
-                                                         {"sub/a", {'F', 2048, 2, -1, 0x10}}}));
+    EXPECT_EQ(Records(*loaded.Document),
+              (std::vector<R>{{"sub", {'D', 2048, 1, 0, 0}}, {"sub/a", {'F', 2048, 2, -1, 0x10}}}));
     // Nothing of ours is left beside the list or in the temporary folder.
     EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::string>{"tree", "tree.dk"}));
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "catalogue/ListDiff.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +112,8 @@ TEST(ListDiff, ComparesListsDeeperThanAnyStack) {
     chain.File(last, "leaf");
     const auto newer = test::Load(chain);
     std::string path;
-    const std::uint64_t count = DiffTrees(*older->Root(), *newer->Root(),
-                                          [&](const Difference& d) { path = d.Path; });
+    const std::uint64_t count =
+        DiffTrees(*older->Root(), *newer->Root(), [&](const Difference& d) { path = d.Path; });
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(path.size(), 50000 * 2 + 4);
 }

@@ -3,8 +3,8 @@
 #include "cli/Commands.h"
 #include "list/ListContainer.h"
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -80,7 +80,8 @@ TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {
     };
     const Case cases[] = {
         {{tree}, 1, "dklist: usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT\n"},
-        {{"--fast", tree, list}, 1,
+        {{"--fast", tree, list},
+         1,
          "dklist: usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT\n"},
         {{dir / "missing", list}, 1, "dklist: scan: " + dir / "missing" + " is not a folder\n"},
     };
@@ -103,8 +104,8 @@ TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {
 
 TEST_F(Catalogue, ScanPrintsNoProgressWhenStderrIsNoTerminal) {
     const std::string err = dir / "err.txt";
-    const std::string command = "'" DKLIST_PROGRAM "' --encoding UTF-8 scan '" + tree + "' '" +
-                                list + "' 2>'" + err + "'";
+    const std::string command =
+        "'" DKLIST_PROGRAM "' --encoding UTF-8 scan '" + tree + "' '" + list + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -137,8 +138,10 @@ TEST_F(Catalogue, DiffPrintsWhatChangedBetweenTwoScans) {
     EXPECT_EQ(same.out, "");
 
     test::WriteBytes(dir / "damaged.dk", {'P', 'K', 3, 4});
-    for (const Arguments& args : std::vector<Arguments>{
-             {before}, {before, after, after}, {before, dir / "damaged.dk"}, {dir / "none", after}}) {
+    for (const Arguments& args : std::vector<Arguments>{{before},
+                                                        {before, after, after},
+                                                        {before, dir / "damaged.dk"},
+                                                        {dir / "none", after}}) {
         const Outcome failed = RunDklist(RunDiff, args);
         EXPECT_EQ(failed.status, 2) << args.size();
         EXPECT_EQ(failed.out, "");

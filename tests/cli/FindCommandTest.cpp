@@ -82,10 +82,10 @@ protected:
 TEST_F(FindInLists, PrintsEachListsRowsAfterItsPathInTheOrderNamed) {
     const Outcome run = test::RunDklist(RunFind, {"отч", disk2, disk1, disk2});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, disk2 + "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n" +
-                           disk1 + "\tОтчёты\t0\t----\t----\t----\t----\n" +
-                           disk1 + "\tОтчёты\\отчёт.doc\t2\t----\t----\t----\t----\n" +
-                           disk2 + "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n");
+    EXPECT_EQ(run.out, disk2 + "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n" + disk1 +
+                           "\tОтчёты\t0\t----\t----\t----\t----\n" + disk1 +
+                           "\tОтчёты\\отчёт.doc\t2\t----\t----\t----\t----\n" + disk2 +
+                           "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -3,8 +3,8 @@
 #include "DirectoryScan.h"
 #include "Synthetic.h"
 #include "list/ListContainer.h"
-#include "list/TemporaryFolder.h"
 #include "list/ListPaths.h"
+#include "list/TemporaryFolder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     if (dataOnly) {
         data = builder->Data();
         std::ofstream file(out, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        file.write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
         return file ? 0 : Fail("cannot write " + out);
     }
     if (!builder->WriteListFile(out, &error))
