@@ -57,6 +57,16 @@ int main(int argc, char** argv) {
     std::printf("scan, one worker:             %.3f s  ratio %.2f\n", scanOne,
                 scanOne / findSeconds);
 
+    // What the scan holds while it runs: the entries in their compact form
+    // (a name and a few numbers each), never the 600-byte records.
+    const long peak = bench::PeakBytesOf([&] {
+        NullOutput out;
+        dk::ScanDirectory(tree, *codec, out);
+    });
+    const double records = static_cast<double>(result.Folders + result.Files);
+    std::printf("peak memory of a scan:        %.1f MiB, %.0f bytes a record\n",
+                static_cast<double>(peak) / (1 << 20), static_cast<double>(peak) / records);
+
     // The whole command: the scan and the list file written as a save writes
     // it, deflated at level 9.
     const std::string folder = bench::ScratchFolder("scan");
