@@ -13,6 +13,8 @@ int RunFind(CliSession& session, const Arguments& args);
 int RunMark(CliSession& session, const Arguments& args);
 int RunComment(CliSession& session, const Arguments& args);
 int RunExport(CliSession& session, const Arguments& args);
+int RunScan(CliSession& session, const Arguments& args);
+int RunDiff(CliSession& session, const Arguments& args);
 
 // The texts of one row of the detail list, tab-separated: the caption, then
 // the five other column texts (nothing after ".."), as UTF-8.

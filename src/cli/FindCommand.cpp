@@ -1,24 +1,92 @@
 #include "cli/Commands.h"
 
+#include "catalogue/CatalogueFind.h"
 #include "search/Search.h"
 
 #include <ostream>
+#include <sstream>
 
 namespace dk::cli {
+namespace {
 
-int RunFind(CliSession& session, const Arguments& args) {
-    if (args.size() != 2)
-        return session.Fail("usage: dklist find LIST MASK");
-    // The dialog cannot be confirmed with an empty mask, so no search would run.
-    if (!MaskStartsSearch(args[1]))
-        return session.Fail("find: the mask is empty");
-    if (!session.Open(args[0]))
+const char* const FindUsage = "usage: dklist find LIST MASK\n"
+                              "       dklist find MASK LIST LIST...\n"
+                              "       dklist find --in FOLDER MASK [LIST...]";
+
+// One list searched as the window searches it, its rows printed to the
+// session's Out; returns the exit status.
+int FindInList(CliSession& session, const std::string& list, const std::string& mask) {
+    if (!session.Open(list))
         return 1;
-    if (RunSearch(session.State, session.Bytes(args[1])) == SearchOutcome::OutOfMemory)
+    if (RunSearch(session.State, session.Bytes(mask)) == SearchOutcome::OutOfMemory)
         return session.Fail("find: the results do not fit in memory");
     for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row)
         *session.Out << RowLine(session, row) << "\n";
     return 0;
+}
+
+// Several lists searched side by side, one worker per core; each list's rows
+// print in the order the lists were named, each row after the list's path and
+// a tab, exactly as the single-list search prints it.
+int FindInLists(CliSession& session, const std::vector<std::string>& lists,
+                const std::string& mask) {
+    bool someFailed = false;
+    RunInOrder(
+        lists.size(), 0,
+        [&](std::size_t item) {
+            std::ostringstream out, err;
+            CliSession one;
+            one.Texts = session.Texts;
+            one.Out = &out;
+            one.Err = &err;
+            // A codec of its own: multi-byte code pages convert through iconv
+            // descriptors, which are not for sharing between threads.
+            one.State.Codec = TextCodec::Create(session.State.Codec->Name());
+            ListOutcome outcome;
+            outcome.Failed = FindInList(one, lists[item], mask) != 0;
+            outcome.Out = PrefixLines(out.str(), lists[item] + "\t");
+            outcome.Err = err.str();
+            return outcome;
+        },
+        [&](std::size_t, ListOutcome& outcome) {
+            *session.Out << outcome.Out;
+            *session.Err << outcome.Err;
+            someFailed |= outcome.Failed;
+        });
+    session.Out->flush();
+    return someFailed ? 2 : 0;
+}
+
+} // namespace
+
+int RunFind(CliSession& session, const Arguments& args) {
+    std::vector<std::string> operands, folders;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--in" && i + 1 < args.size())
+            folders.push_back(args[++i]);
+        else
+            operands.push_back(args[i]);
+    }
+    // Two operands alone are the single-list form, LIST MASK, as it always was.
+    const bool catalogue = !folders.empty() || operands.size() > 2;
+    if (operands.size() < (catalogue ? 1u : 2u))
+        return session.Fail(FindUsage);
+    const std::string& mask = catalogue ? operands[0] : operands[1];
+    // The dialog cannot be confirmed with an empty mask, so no search would run.
+    if (!MaskStartsSearch(mask))
+        return session.Fail("find: the mask is empty");
+    if (!catalogue)
+        return FindInList(session, operands[0], mask);
+
+    std::vector<std::string> lists(operands.begin() + 1, operands.end());
+    for (const std::string& folder : folders) {
+        std::vector<std::string> found;
+        std::string error;
+        if (!ListFilesUnder(folder, found, &error))
+            return session.Fail("find: " + error);
+        lists.insert(lists.end(), found.begin(), found.end());
+    }
+    return FindInLists(session, lists, mask);
 }
 
 } // namespace dk::cli

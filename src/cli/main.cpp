@@ -15,11 +15,18 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
                           "  save LIST            open the list and save it back in place\n"
                           "  ls LIST [FOLDER]     the rows of a folder listing\n"
                           "  find LIST MASK       the rows of the result view of a search\n"
+                          "  find MASK LIST LIST... | find --in FOLDER MASK\n"
+                          "                       search many lists (every .dk below FOLDER)\n"
+                          "                       at once: list path, tab, then the row\n"
                           "  mark LIST needed|notneeded|clear PATH...\n"
                           "                       mark entries as the toolbar does, then save\n"
                           "  comment LIST PATH TEXT\n"
                           "                       comment an entry as the dialog does, then save\n"
                           "  export LIST OUT      write the text export of the list\n"
+                          "  scan [--one-file-system] [--root-name NAME] DIR OUT\n"
+                          "                       catalogue a directory tree into a new list\n"
+                          "  diff OLD NEW         what changed between two scans of one tree:\n"
+                          "                       + added, - removed, ~ changed (tab, what)\n"
                           "Texts print as UTF-8, decoded from Windows-1251 unless --encoding\n"
                           "names another code page.\n";
 
@@ -28,8 +35,9 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
 int main(int argc, char** argv) {
     using namespace dk::cli;
     static const std::map<std::string, int (*)(CliSession&, const Arguments&)> commands = {
-        {"info", RunInfo}, {"save", RunSave},       {"ls", RunLs},         {"find", RunFind},
-        {"mark", RunMark}, {"comment", RunComment}, {"export", RunExport},
+        {"info", RunInfo},     {"save", RunSave}, {"ls", RunLs},
+        {"find", RunFind},     {"mark", RunMark}, {"comment", RunComment},
+        {"export", RunExport}, {"scan", RunScan}, {"diff", RunDiff},
     };
 
     // Past a file-size limit a write should fail and be reported, not kill us.

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 #include "cli/Commands.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace dk::cli {
@@ -51,6 +53,77 @@ TEST_F(Find, RefusesAnEmptyMaskAndBadArguments) {
     const Outcome missing = Run({dir / "missing.dk", "a"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
+}
+
+} // namespace
+} // namespace dk::cli
+
+namespace dk::cli {
+namespace {
+
+// Several lists searched at once: each row as the single-list search prints
+// it, after the list's path and a tab, lists in the order named.
+class FindInLists : public test::ListFileTest {
+protected:
+    std::string disk1 = dir / "disk1.dk", disk2 = dir / "sub/disk2.dk",
+                damaged = dir / "sub/damaged.dk";
+
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "sub/deeper");
+        std::string error;
+        ASSERT_TRUE(test::Describe("D Отчёты\n  F отчёт.doc size=1536\nF other\n")
+                        .WriteListFile(disk1, &error));
+        ASSERT_TRUE(test::Describe("F ОТЧЁТ.txt size=10\n").WriteListFile(disk2, &error));
+        ASSERT_TRUE(test::Describe("F nothing\n").WriteListFile(dir / "sub/deeper/x.dk", &error));
+        test::WriteBytes(damaged, {'n', 'o', 't', ' ', 'z', 'i', 'p'});
+    }
+};
+
+TEST_F(FindInLists, PrintsEachListsRowsAfterItsPathInTheOrderNamed) {
+    const Outcome run = test::RunDklist(RunFind, {"отч", disk2, disk1, disk2});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, disk2 + "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n" + disk1 +
+                           "\tОтчёты\t0\t----\t----\t----\t----\n" + disk1 +
+                           "\tОтчёты\\отчёт.doc\t2\t----\t----\t----\t----\n" + disk2 +
+                           "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(FindInLists, SearchesEveryListBelowAFolderInPathOrder) {
+    const Outcome all = test::RunDklist(RunFind, {"--in", dir.Path(), "o"});
+    EXPECT_EQ(all.status, 2) << "the damaged list is among them";
+    EXPECT_EQ(all.out, disk1 + "\tОтчёты\\отчёт.doc\t2\t----\t----\t----\t----\n" + disk1 +
+                           "\tother\t0\t----\t----\t----\t----\n" + dir / "sub/deeper/x.dk" +
+                           "\tnothing\t0\t----\t----\t----\t----\n");
+    EXPECT_EQ(all.err.rfind("dklist: Unpack file error - " + damaged, 0), 0u) << all.err;
+    EXPECT_EQ(std::count(all.err.begin(), all.err.end(), '\n'), 1);
+}
+
+TEST_F(FindInLists, ReportsListsThatCannotBeOpenedAndSearchesTheOthers) {
+    const Outcome run = test::RunDklist(RunFind, {"txt", damaged, dir / "missing.dk", disk2});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, disk2 + "\tОТЧЁТ.txt\t1\t----\t----\t----\t----\n");
+    EXPECT_EQ(run.err.find("dklist: Unpack file error - " + damaged), 0u) << run.err;
+    EXPECT_NE(run.err.find("dklist: Unpack file error - " + dir / "missing.dk"), std::string::npos);
+
+    struct Case {
+        Arguments args;
+        std::string err;
+    };
+    const Case bad[] = {
+        {{"", disk1, disk2}, "dklist: find: the mask is empty\n"},
+        {{"--in", dir.Path()}, ""},
+        {{"--in", dir / "missing", "a"}, "dklist: find: " + dir / "missing"},
+    };
+    for (const Case& c : bad) {
+        const Outcome failed = test::RunDklist(RunFind, c.args);
+        EXPECT_EQ(failed.status, 1) << c.err;
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.err.rfind(c.err, 0), 0u) << failed.err;
+    }
+    const Outcome none = test::RunDklist(RunFind, {"--in", dir / "sub/deeper", "zzz"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
 }
 
 } // namespace

@@ -11,6 +11,7 @@ layers=(
     "list"
     "browse"
     "search marks output"
+    "catalogue"
     "app cli"
 )
 

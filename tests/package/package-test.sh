@@ -79,7 +79,7 @@ for option in $("$bin/dorvik-light" --help | grep -oE -- '--[a-z]+' | sort -u); 
     grep -qE "^\.B[IR]? $option( |$)" "$work/dorvik-light.1" ||
         fail "dorvik-light.1 does not describe $option"
 done
-for option in $("$bin/dklist" --help | grep -oE -- '--[a-z]+' | sort -u) --help; do
+for option in $("$bin/dklist" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u) --help; do
     grep -qE "^\.B[IR]? $option( |$)" "$work/dklist.1" || fail "dklist.1 does not describe $option"
 done
 for command in $("$bin/dklist" --help | sed -nE 's/^  ([a-z]+) .*/\1/p'); do

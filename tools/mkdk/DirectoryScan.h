@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ListBuilder.h"
+#include "list/DataOutput.h"
 #include "list/TextCodec.h"
 
-#include <optional>
 #include <string>
 
 namespace dk::mkdk {
 
 // A list of a real directory tree, as the producing tool would make it: the
-// root named by its full path (with "\" between components), every folder and
-// file with size, times and attributes. Folder sizes are the totals below them.
-std::optional<ListBuilder> ScanDirectory(const std::string& path, const TextCodec& codec,
-                                         std::string* error = nullptr);
+// root named by its full path (with "\" between components). The tree is read
+// by the program's own scanner (catalogue/DirectoryScan.h). Writes list data
+// to `out`, or with `listPath` set a list file; false with `error` set.
+bool ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput* out,
+                   const std::string& listPath, std::string* error = nullptr);
 
 } // namespace dk::mkdk

@@ -4,6 +4,7 @@
 #include "Synthetic.h"
 #include "list/ListContainer.h"
 #include "list/ListPaths.h"
+#include "list/TemporaryFolder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -101,23 +102,32 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::optional<dk::mkdk::ListBuilder> builder;
-    if (mode == "--text") {
-        std::ifstream in(source, std::ios::binary);
-        if (!in)
-            return Fail("cannot read " + source);
-        std::stringstream text;
-        text << in.rdbuf();
-        builder = dk::mkdk::ParseDescription(text.str(), *codec, &error);
-    } else {
-        builder = dk::mkdk::ScanDirectory(source, *codec, &error);
+    if (mode == "--dir") {
+        if (!dataOnly)
+            return dk::mkdk::ScanDirectory(source, *codec, nullptr, out, &error) ? 0 : Fail(error);
+        dk::FileOutput file;
+        if (!file.Create(out))
+            return Fail("cannot create " + out);
+        const bool written = dk::mkdk::ScanDirectory(source, *codec, &file, {}, &error);
+        if (!file.Finish() || !written)
+            return Fail(error.empty() ? "cannot write " + out : error);
+        return 0;
     }
+
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        return Fail("cannot read " + source);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::optional<dk::mkdk::ListBuilder> builder =
+        dk::mkdk::ParseDescription(text.str(), *codec, &error);
     if (!builder)
         return Fail(error);
     if (dataOnly) {
         data = builder->Data();
         std::ofstream file(out, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        file.write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
         return file ? 0 : Fail("cannot write " + out);
     }
     if (!builder->WriteListFile(out, &error))

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dk {
+
+// The list files (names ending in ".dk", any letter case) in `folder` and
+// every folder below it, in byte order of their paths. Links to folders are
+// not followed; folders that cannot be read are skipped. False with `error`
+// set when `folder` itself cannot be read.
+bool ListFilesUnder(const std::string& folder, std::vector<std::string>& lists,
+                    std::string* error = nullptr);
+
+// What one list gave: its printed rows and its messages.
+struct ListOutcome {
+    bool Failed = false;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs `work` for items 0..count-1 on `workers` threads (0: one per core) and
+// hands each outcome to `emit` on the calling thread in item order, each as
+// soon as it and every item before it are done; only outcomes waiting for an
+// earlier item are held.
+void RunInOrder(std::size_t count, unsigned workers,
+                const std::function<ListOutcome(std::size_t)>& work,
+                const std::function<void(std::size_t, ListOutcome&)>& emit);
+
+// Each line of `rows` with `prefix` in front.
+std::string PrefixLines(const std::string& rows, const std::string& prefix);
+
+} // namespace dk

@@ -1,0 +1,77 @@
+#include "catalogue/CatalogueFind.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace dk {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CatalogueFind, FindsListFilesBelowAFolderInPathOrder) {
+    test::TempDir dir;
+    fs::create_directories(dir / "b/deeper");
+    fs::create_directories(dir / "a.dk"); // a folder, however it is named
+    for (const char* name :
+         {"z.dk", "b/deeper/c.dk", "b/x.DK", "b/notes.txt", "b/dk", "m.dkx", "a.dk/inside.dk"})
+        std::ofstream(dir / name) << "x";
+    fs::create_directory_symlink(dir / "b", dir / "link");
+
+    std::vector<std::string> lists;
+    ASSERT_TRUE(ListFilesUnder(dir.Path(), lists));
+    EXPECT_EQ(lists, (std::vector<std::string>{dir / "a.dk/inside.dk", dir / "b/deeper/c.dk",
+                                               dir / "b/x.DK", dir / "z.dk"}));
+
+    std::string error;
+    std::vector<std::string> none;
+    EXPECT_FALSE(ListFilesUnder(dir / "missing", none, &error));
+    EXPECT_NE(error.find(dir / "missing"), std::string::npos);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(CatalogueFind, HandsOutcomesOverInItemOrderWhateverOrderTheyFinishIn) {
+    // Item 0 finishes only after every other item has: the later ones wait
+    // for it and still come out after it.
+    constexpr std::size_t count = 6;
+    for (unsigned workers : {1u, 2u, 4u, 16u}) {
+        std::mutex mutex;
+        std::condition_variable othersDone;
+        std::size_t done = 0;
+        std::vector<std::size_t> order;
+        RunInOrder(
+            count, workers,
+            [&](std::size_t item) {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (item == 0 && workers > 1)
+                    othersDone.wait(lock, [&] { return done == count - 1; });
+                ++done;
+                othersDone.notify_all();
+                return ListOutcome{item == 3, "out" + std::to_string(item), ""};
+            },
+            [&](std::size_t item, ListOutcome& outcome) {
+                EXPECT_EQ(outcome.Out, "out" + std::to_string(item));
+                EXPECT_EQ(outcome.Failed, item == 3);
+                order.push_back(item);
+            });
+        EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5})) << workers << " workers";
+    }
+    bool called = false;
+    RunInOrder(
+        0, 0, [&](std::size_t) { return ListOutcome{}; },
+        [&](std::size_t, ListOutcome&) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(CatalogueFind, PrefixesEveryLine) {
+    EXPECT_EQ(PrefixLines("a\tb\nc\n", "L\t"), "L\ta\tb\nL\tc\n");
+    EXPECT_EQ(PrefixLines("", "L\t"), "");
+    EXPECT_EQ(PrefixLines("no end", "L\t"), "L\tno end");
+}
+
+} // namespace
+} // namespace dk

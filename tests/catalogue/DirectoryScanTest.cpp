@@ -1,0 +1,287 @@
+#include "catalogue/DirectoryScan.h"
+#include "TestSupport.h"
+#include "list/ExtendedSize.h"
+#include "list/ListLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dk {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const std::string& path, std::size_t bytes) {
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+}
+
+// A time of our choosing on a file, and its text as a record holds it.
+std::string SetModified(const std::string& path, std::time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &parts);
+    return text;
+}
+
+// What a record says, in one line, for comparing whole trees at once.
+struct Seen {
+    char kind;
+    std::uint64_t size;
+    std::int32_t level;
+    std::int32_t lastChildIndex;
+    std::uint8_t attributes;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& seen) {
+    return out << seen.kind << " size=" << seen.size << " level=" << seen.level
+               << " lci=" << seen.lastChildIndex << " attr=" << int(seen.attributes);
+}
+
+// Every record of a loaded list by its path below the root ("a/b"), in file order.
+std::vector<std::pair<std::string, Seen>> Records(const ListDocument& document) {
+    std::vector<std::pair<std::string, Seen>> records;
+    std::vector<std::string> paths(document.NodeCount());
+    for (std::size_t i = 1; i < document.NodeCount(); ++i) {
+        const ListNode& node = document.Node(i);
+        const std::string& parent = paths[document.IndexOf(*node.Parent)];
+        paths[i] = (parent.empty() ? "" : parent + "/") + std::string(node.Record->Name());
+        const ListRecord& r = *node.Record;
+        records.push_back({paths[i],
+                           {r.Kind(), ExtendedToCount(r.SizeBytes()).value_or(~0ull), r.Level(),
+                            r.LastChildIndex(), r.Attributes()}});
+    }
+    return records;
+}
+
+class Scan : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string tree = dir / "tree";
+
+    void SetUp() override { fs::create_directory(tree); }
+
+    ScanResult ScanTree(std::vector<std::uint8_t>& data, const ScanOptions& options = {}) {
+        MemoryOutput out;
+        ScanResult result = ScanDirectory(tree, test::Cp1251(), out, options);
+        data = std::move(out.Bytes);
+        return result;
+    }
+};
+
+TEST_F(Scan, RecordsTheTreeAsTheReaderExpectsIt) {
+    fs::create_directories(tree + "/docs/old");
+    fs::create_directory(tree + "/.cache");
+    WriteFile(tree + "/docs/report.txt", 1500);
+    WriteFile(tree + "/docs/old/a.bin", 70000);
+    WriteFile(tree + "/zeta", 3);
+    WriteFile(tree + "/.profile", 10);
+    WriteFile(tree + "/Отчёт.doc", 5);
+    WriteFile(tree + "/locked", 7);
+    ::chmod((tree + "/locked").c_str(), 0444);
+    ASSERT_EQ(::symlink("docs", (tree + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", (tree + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tree + "/pipe").c_str(), 0644), 0);
+
+    std::vector<std::uint8_t> data;
+    const ScanResult result = ScanTree(data);
+    ASSERT_TRUE(result.Written) << result.Error;
+    EXPECT_EQ(result.Folders, 4u);
+    EXPECT_EQ(result.Files, 9u);
+    EXPECT_EQ(result.Unreadable.Count, 0u);
+    EXPECT_EQ(result.Unencodable.Count, 0u);
+
+    const auto document = test::Load(data);
+    const ListRecord& root = *document->Root()->Record;
+    EXPECT_EQ(root.Name(), tree);
+    EXPECT_EQ(root.Kind(), KindFolder);
+    EXPECT_EQ(root.Level(), 0);
+    EXPECT_EQ(root.LastChildIndex(), 8);
+    EXPECT_EQ(ExtendedToCount(root.SizeBytes()), 1500u + 70000 + 3 + 10 + 5 + 7);
+    EXPECT_EQ(document->HeaderText().rfind("Dorvik.light scan of " + tree + ", ", 0), 0u);
+
+    // Folders first, then files, each in byte order; links, FIFOs and
+    // other special files are files of size 0 and nothing is followed.
+    using R = std::pair<std::string, Seen>;
+    const std::uint8_t A = attr::Archive, H = attr::Hidden, RO = attr::ReadOnly;
+    EXPECT_EQ(Records(*document), (std::vector<R>{
+                                      {".cache", {'D', 0, 1, -1, H}},
+                                      {"docs", {'D', 71500, 1, 1, 0}},
+                                      {"docs/old", {'D', 70000, 2, 0, 0}},
+                                      {"docs/old/a.bin", {'F', 70000, 3, -1, A}},
+                                      {"docs/report.txt", {'F', 1500, 2, -1, A}},
+                                      {".profile", {'F', 10, 1, -1, A | H}},
+                                      {"dangling", {'F', 0, 1, -1, A}},
+                                      {"link", {'F', 0, 1, -1, A}},
+                                      {"locked", {'F', 7, 1, -1, A | RO}},
+                                      {"pipe", {'F', 0, 1, -1, A}},
+                                      {"zeta", {'F', 3, 1, -1, A}},
+                                      {test::Enc("Отчёт.doc"), {'F', 5, 1, -1, A}},
+                                  }));
+}
+
+TEST_F(Scan, WritesTimesAsRecordTexts) {
+    WriteFile(tree + "/old.txt", 1);
+    const std::string modified = SetModified(tree + "/old.txt", 1044072306); // 2003
+    struct stat before {};
+    ASSERT_EQ(::stat((tree + "/old.txt").c_str(), &before), 0);
+
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(ScanTree(data).Written);
+    const auto document = test::Load(data);
+    const ListRecord& file = *document->Root()->Children[0]->Record;
+    EXPECT_EQ(file.Modified(), modified);
+    // The birth time where the file system keeps one, else the status
+    // change; both are now-ish here, unlike the modification time.
+    EXPECT_EQ(file.Created().size(), 19u);
+    EXPECT_NE(file.Created(), modified);
+    EXPECT_EQ(document->Root()->Record->Created().size(), 19u);
+}
+
+TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
+    WriteFile(tree + "/日本.txt", 1);
+    WriteFile(tree + "/what?.txt", 1); // a "?" of its own is no loss
+    WriteFile(tree + "/bad\xff", 1);   // no UTF-8 at all
+    fs::create_directory(tree + "/Ελλάδα");
+    WriteFile(tree + "/Ελλάδα/ok", 1);
+
+    std::vector<std::uint8_t> data;
+    const ScanResult result = ScanTree(data);
+    ASSERT_TRUE(result.Written);
+    EXPECT_EQ(result.Unencodable.Count, 3u);
+    EXPECT_EQ(result.Unencodable.First,
+              (std::vector<std::string>{tree + "/bad\xff", tree + "/Ελλάδα", tree + "/日本.txt"}));
+    const auto document = test::Load(data);
+    std::vector<std::string> names;
+    for (const auto& [path, seen] : Records(*document))
+        names.push_back(path);
+    const std::string greek(6, '?');
+    EXPECT_EQ(names,
+              (std::vector<std::string>{greek, greek + "/ok", "bad?", "what?.txt", "??.txt"}));
+
+    ScanOptions fewer;
+    fewer.ProblemsKept = 1;
+    const ScanResult kept = ScanTree(data, fewer);
+    EXPECT_EQ(kept.Unencodable.Count, 3u);
+    EXPECT_EQ(kept.Unencodable.First.size(), 1u);
+}
+
+TEST_F(Scan, GoesOnPastWhatCannotBeRead) {
+    fs::create_directories(tree + "/gone/inner");
+    fs::create_directories(tree + "/kept");
+    WriteFile(tree + "/kept/vanishing", 1);
+    WriteFile(tree + "/kept/staying", 1);
+
+    // A folder that cannot be opened is listed empty and reported; a file
+    // that vanishes between listing and looking is left out, silently.
+    ScanOptions options;
+    options.BeforeOpen = [&](const std::string& folder) {
+        if (folder == tree + "/gone")
+            fs::remove_all(folder);
+    };
+    options.AfterNamesRead = [&](const std::string& folder) {
+        if (folder == tree + "/kept")
+            fs::remove(folder + "/vanishing");
+    };
+    std::vector<std::uint8_t> data;
+    const ScanResult result = ScanTree(data, options);
+    ASSERT_TRUE(result.Written) << result.Error;
+    EXPECT_EQ(result.Unreadable.Count, 1u);
+    EXPECT_EQ(result.Unreadable.First, std::vector<std::string>{tree + "/gone"});
+    const auto document = test::Load(data);
+    std::vector<std::string> paths;
+    for (const auto& [path, seen] : Records(*document))
+        paths.push_back(path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"gone", "kept", "kept/staying"}));
+}
+
+TEST_F(Scan, ListsAFolderWithoutPermissionEmpty) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    fs::create_directories(tree + "/closed/inside");
+    ::chmod((tree + "/closed").c_str(), 0);
+    std::vector<std::uint8_t> data;
+    const ScanResult result = ScanTree(data);
+    ::chmod((tree + "/closed").c_str(), 0755);
+    ASSERT_TRUE(result.Written);
+    EXPECT_EQ(result.Unreadable.First, std::vector<std::string>{tree + "/closed"});
+    EXPECT_EQ(test::Load(data)->NodeCount(), 2u);
+}
+
+TEST_F(Scan, RefusesWhatIsNoFolderAndNamesTheRootAsAsked) {
+    WriteFile(dir / "file", 1);
+    MemoryOutput out;
+    for (const std::string& path : {dir / "file", dir / "missing", std::string()}) {
+        const ScanResult result = ScanDirectory(path, test::Cp1251(), out);
+        EXPECT_FALSE(result.Written) << path;
+        EXPECT_EQ(result.Error, path + " is not a folder");
+    }
+    EXPECT_TRUE(out.Bytes.empty());
+
+    ScanOptions named;
+    named.RootName = "Диск D";
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(ScanTree(data, named).Written);
+    const auto document = test::Load(data);
+    EXPECT_EQ(document->Root()->Record->Name(), test::Enc("Диск D"));
+    EXPECT_EQ(document->HeaderText().rfind(test::Enc("Dorvik.light scan of Диск D, "), 0), 0u);
+}
+
+TEST_F(Scan, ReadsTheSameTreeWithAnyNumberOfWorkers) {
+    // Enough folders that several workers share them out of order.
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 6; ++b) {
+            const std::string folder = tree + "/f" + std::to_string(a) + "/g" + std::to_string(b);
+            fs::create_directories(folder);
+            WriteFile(folder + "/file", static_cast<std::size_t>(a * b));
+        }
+    std::vector<std::uint8_t> alone, shared;
+    ScanOptions one, four;
+    one.Workers = 1;
+    four.Workers = 4;
+    ASSERT_TRUE(ScanTree(alone, one).Written);
+    ASSERT_TRUE(ScanTree(shared, four).Written);
+    // The headers carry the time of the scan.
+    EXPECT_TRUE(std::equal(alone.begin() + 256, alone.end(), shared.begin() + 256, shared.end()));
+    EXPECT_EQ(alone.size(), 256u + 600 * (1 + 12 + 72 + 72));
+}
+
+TEST_F(Scan, WritesAListFileTheLoaderOpens) {
+    fs::create_directory(tree + "/sub");
+    WriteFile(tree + "/sub/a", 2048);
+    const std::string list = dir / "tree.dk";
+    test::ScopedEnv tmp("TMP", dir.Path().c_str());
+    const ScanResult result = ScanToListFile(tree, test::Cp1251(), list);
+    ASSERT_TRUE(result.Written) << result.Error;
+
+    ListContainer container;
+    LoadResult loaded = LoadList(container, list, nullptr);
+    ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
+    using R = std::pair<std::string, Seen>;
+    EXPECT_EQ(Records(*loaded.Document),
+              (std::vector<R>{{"sub", {'D', 2048, 1, 0, 0}}, {"sub/a", {'F', 2048, 2, -1, 0x10}}}));
+    // Nothing of ours is left beside the list or in the temporary folder.
+    EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::string>{"tree", "tree.dk"}));
+
+    // A list that cannot be written leaves the old file as it was.
+    const std::vector<std::uint8_t> before = test::ReadBytes(list);
+    const ScanResult failed = ScanToListFile(tree, test::Cp1251(), dir / "no/such/folder.dk");
+    EXPECT_FALSE(failed.Written);
+    EXPECT_FALSE(failed.Error.empty());
+    EXPECT_EQ(ScanToListFile(dir / "missing", test::Cp1251(), list).Written, false);
+    EXPECT_EQ(test::ReadBytes(list), before);
+}
+
+} // namespace
+} // namespace dk

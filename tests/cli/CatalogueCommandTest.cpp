@@ -1,0 +1,153 @@
+#include "CliRunner.h"
+#include "TestSupport.h"
+#include "cli/Commands.h"
+#include "list/ListContainer.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace dk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunDklist;
+using Outcome = test::CliOutcome;
+
+// The list data inside a list file.
+std::vector<std::uint8_t> DataOf(const std::string& list) {
+    ListContainer container;
+    const UnpackResult unpacked = container.UnpackList(list);
+    EXPECT_EQ(unpacked.Error, ContainerError::None) << list;
+    return unpacked.Error == ContainerError::None ? test::ReadBytes(unpacked.DataPath)
+                                                  : std::vector<std::uint8_t>{};
+}
+
+class Catalogue : public test::ListFileTest {
+protected:
+    std::string tree = dir / "tree";
+
+    void SetUp() override {
+        fs::create_directories(tree + "/Фото/2024");
+        std::ofstream(tree + "/Фото/2024/a.jpg") << std::string(3000, 'x');
+        std::ofstream(tree + "/readme.txt") << "hello";
+        std::ofstream(tree + "/日本.txt") << "";
+        ::mkfifo((tree + "/pipe").c_str(), 0600);
+    }
+
+    // Keeps modification times apart from the ones a later change makes.
+    void Age(const std::string& path) {
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+};
+
+TEST_F(Catalogue, ScanWritesAListEveryCommandOpens) {
+    const std::string out = dir / "disk.dk";
+    const Outcome scan = RunDklist(RunScan, {tree, out});
+    EXPECT_EQ(scan.status, 0) << scan.err;
+    EXPECT_EQ(scan.out, "");
+    EXPECT_EQ(scan.err, "dklist: scan: 1 name holds \"?\" for characters WINDOWS-1251 lacks:\n  " +
+                            tree + "/日本.txt\n");
+
+    const Outcome info = RunDklist(RunInfo, {out});
+    EXPECT_NE(info.out.find("root: " + tree + "\nfolders: 3\nfiles: 4\nrecords: 7\n"),
+              std::string::npos)
+        << info.out;
+    const Outcome ls = RunDklist(RunLs, {out});
+    std::vector<std::string> captions;
+    for (std::size_t at = 0; at < ls.out.size(); at = ls.out.find('\n', at) + 1)
+        captions.push_back(ls.out.substr(at, ls.out.find('\t', at) - at));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Фото", "pipe", "readme.txt", "??.txt"}));
+    EXPECT_EQ(RunDklist(RunFind, {out, "jpg"}).out.rfind("Фото\\2024\\a.jpg\t3\t", 0), 0u);
+
+    // Opening and saving gives back the very bytes the scan wrote.
+    const std::vector<std::uint8_t> written = DataOf(out);
+    EXPECT_EQ(RunDklist(RunSave, {out}).status, 0);
+    EXPECT_EQ(DataOf(out), written);
+}
+
+TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {
+    Make("F old\n");
+    const std::vector<std::uint8_t> before = test::ReadBytes(list);
+    struct Case {
+        Arguments args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{tree}, 1, "dklist: usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT\n"},
+        {{"--fast", tree, list},
+         1,
+         "dklist: usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT\n"},
+        {{dir / "missing", list}, 1, "dklist: scan: " + dir / "missing" + " is not a folder\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = RunDklist(RunScan, c.args);
+        EXPECT_EQ(run.status, c.status) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(test::ReadBytes(list), before);
+    }
+    const Outcome unwritable = RunDklist(RunScan, {tree, dir / "no/such/folder.dk"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("dklist: scan: " + dir / "no/such/folder.dk", 0), 0u)
+        << unwritable.err;
+
+    const Outcome named =
+        RunDklist(RunScan, {"--one-file-system", "--root-name", "Диск D", tree, list});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(RunDklist(RunInfo, {list}).out.find("root: Диск D\n"), std::string::npos);
+}
+
+TEST_F(Catalogue, ScanPrintsNoProgressWhenStderrIsNoTerminal) {
+    const std::string err = dir / "err.txt";
+    const std::string command =
+        "'" DKLIST_PROGRAM "' --encoding UTF-8 scan '" + tree + "' '" + list + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::ReadText(err), "");
+}
+
+TEST_F(Catalogue, DiffPrintsWhatChangedBetweenTwoScans) {
+    for (const char* path : {"/Фото/2024/a.jpg", "/Фото", "/readme.txt", "/日本.txt", "/pipe"})
+        Age(tree + path);
+    const std::string before = dir / "before.dk", after = dir / "after.dk";
+    ASSERT_EQ(RunDklist(RunScan, {tree, before}).status, 0);
+    std::ofstream(tree + "/readme.txt", std::ios::app) << " world";
+    Age(tree + "/readme.txt");
+    fs::remove_all(tree + "/Фото/2024");
+    std::ofstream(tree + "/Фото/new.png") << "";
+    Age(tree + "/Фото");
+    fs::remove(tree + "/pipe");
+    std::ofstream(tree + "/pipe") << "";
+    ASSERT_EQ(RunDklist(RunScan, {"--root-name", "elsewhere", tree, after}).status, 0);
+
+    const Outcome diff = RunDklist(RunDiff, {before, after});
+    EXPECT_EQ(diff.status, 1) << diff.err;
+    EXPECT_EQ(diff.out, "~ pipe\tmodified\n"
+                        "~ readme.txt\tsize\n"
+                        "- Фото/2024\n"
+                        "- Фото/2024/a.jpg\n"
+                        "+ Фото/new.png\n");
+    const Outcome same = RunDklist(RunDiff, {after, after});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "");
+
+    test::WriteBytes(dir / "damaged.dk", {'P', 'K', 3, 4});
+    for (const Arguments& args : std::vector<Arguments>{{before},
+                                                        {before, after, after},
+                                                        {before, dir / "damaged.dk"},
+                                                        {dir / "none", after}}) {
+        const Outcome failed = RunDklist(RunDiff, args);
+        EXPECT_EQ(failed.status, 2) << args.size();
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.err.rfind("dklist: ", 0), 0u);
+    }
+}
+
+} // namespace
+} // namespace dk::cli
