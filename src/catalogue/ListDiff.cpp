@@ -20,12 +20,11 @@ std::vector<const ListNode*> ByName(const ListNode* node) {
     return children;
 }
 
-unsigned Changes(const ListRecord& before, const ListRecord& after) {
+unsigned Changes(const NodeRecord& before, const NodeRecord& after) {
     unsigned changes = 0;
     if (before.IsFolder() != after.IsFolder())
         changes |= change::Kind;
-    if (!before.IsFolder() && !after.IsFolder() &&
-        std::memcmp(before.SizeBytes(), after.SizeBytes(), ListRecord::SizeSize) != 0)
+    if (!before.IsFolder() && !after.IsFolder() && before.SizeBytes() != after.SizeBytes())
         changes |= change::Size;
     if (before.Modified() != after.Modified())
         changes |= change::Modified;

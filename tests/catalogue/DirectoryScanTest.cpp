@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, Seen>> Records(const ListDocument& document) 
         const ListNode& node = document.Node(i);
         const std::string& parent = paths[document.IndexOf(*node.Parent)];
         paths[i] = (parent.empty() ? "" : parent + "/") + std::string(node.Record->Name());
-        const ListRecord& r = *node.Record;
+        const ListRecord r = node.Record->Bytes();
         records.push_back({paths[i],
                            {r.Kind(), ExtendedToCount(r.SizeBytes()).value_or(~0ull), r.Level(),
                             r.LastChildIndex(), r.Attributes()}});
@@ -103,7 +103,7 @@ TEST_F(Scan, RecordsTheTreeAsTheReaderExpectsIt) {
     EXPECT_EQ(result.Unencodable.Count, 0u);
 
     const auto document = test::Load(data);
-    const ListRecord& root = *document->Root()->Record;
+    const ListRecord root = document->Root()->Record->Bytes();
     EXPECT_EQ(root.Name(), tree);
     EXPECT_EQ(root.Kind(), KindFolder);
     EXPECT_EQ(root.Level(), 0);
@@ -140,7 +140,7 @@ TEST_F(Scan, WritesTimesAsRecordTexts) {
     std::vector<std::uint8_t> data;
     ASSERT_TRUE(ScanTree(data).Written);
     const auto document = test::Load(data);
-    const ListRecord& file = *document->Root()->Children[0]->Record;
+    const ListRecord file = document->Root()->Children[0]->Record->Bytes();
     EXPECT_EQ(file.Modified(), modified);
     // The birth time where the file system keeps one, else the status
     // change; both are now-ish here, unlike the modification time.

@@ -19,11 +19,18 @@ using Outcome = test::CliOutcome;
 
 // The list data inside a list file.
 std::vector<std::uint8_t> DataOf(const std::string& list) {
+    struct Collected final : DataSink {
+        std::vector<std::uint8_t> bytes;
+        void Begin(std::uint64_t) override {}
+        bool Take(std::span<const std::uint8_t> piece) override {
+            bytes.insert(bytes.end(), piece.begin(), piece.end());
+            return true;
+        }
+    } data;
     ListContainer container;
-    const UnpackResult unpacked = container.UnpackList(list);
+    const UnpackResult unpacked = container.UnpackList(list, data);
     EXPECT_EQ(unpacked.Error, ContainerError::None) << list;
-    return unpacked.Error == ContainerError::None ? test::ReadBytes(unpacked.DataPath)
-                                                  : std::vector<std::uint8_t>{};
+    return unpacked.Error == ContainerError::None ? data.bytes : std::vector<std::uint8_t>{};
 }
 
 class Catalogue : public test::ListFileTest {
