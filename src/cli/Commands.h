@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliSession.h"
+#include "cli/JsonLine.h"
 
 namespace dk::cli {
 
@@ -15,9 +16,20 @@ int RunComment(CliSession& session, const Arguments& args);
 int RunExport(CliSession& session, const Arguments& args);
 int RunScan(CliSession& session, const Arguments& args);
 int RunDiff(CliSession& session, const Arguments& args);
+int RunDupes(CliSession& session, const Arguments& args);
 
 // The texts of one row of the detail list, tab-separated: the caption, then
 // the five other column texts (nothing after ".."), as UTF-8.
 std::string RowLine(const CliSession& session, std::size_t row);
+
+// The same row's fields appended to `line` for --json: "path" (the caption, in
+// a result view), "name", "kind" ("file" or "folder"), "size" in bytes (null
+// when the Size is no whole byte count), "created", "modified", "attributes"
+// (letters, empty when none), "comment" (empty texts stay empty). False, with
+// nothing appended, for the ".." row, which is no entry.
+bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line);
+
+// Takes every `flag` out of `args`; whether there was one.
+bool TakeFlag(Arguments& args, std::string_view flag);
 
 } // namespace dk::cli

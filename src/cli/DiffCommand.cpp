@@ -3,14 +3,17 @@
 #include "catalogue/ListDiff.h"
 
 #include <ostream>
+#include <vector>
 
 namespace dk::cli {
 
 // Like diff(1): 0 when the lists hold the same tree, 1 when they differ, 2
 // when they could not be compared.
-int RunDiff(CliSession& session, const Arguments& args) {
+int RunDiff(CliSession& session, const Arguments& arguments) {
+    Arguments args = arguments;
+    const bool json = TakeFlag(args, "--json");
     if (args.size() != 2) {
-        session.Fail("usage: dklist diff OLD NEW");
+        session.Fail("usage: dklist diff [--json] OLD NEW");
         return 2;
     }
     CliSession newer;
@@ -23,17 +26,28 @@ int RunDiff(CliSession& session, const Arguments& args) {
     std::ostream& out = *session.Out;
     const std::uint64_t differences =
         DiffTrees(*session.State.Root(), *newer.State.Root(), [&](const Difference& difference) {
+            std::vector<std::string_view> what;
+            for (const auto& [bit, name] : {std::pair{change::Kind, "kind"},
+                                            {change::Size, "size"},
+                                            {change::Modified, "modified"}})
+                if (difference.Changes & bit)
+                    what.push_back(name);
+            const int kind = static_cast<int>(difference.Kind);
+            if (json) {
+                static const char* const changes[] = {"added", "removed", "changed"};
+                out << JsonLine()
+                           .Text("change", changes[kind])
+                           .Text("path", session.Show(difference.Path))
+                           .Texts("what", what)
+                           .Line();
+                return;
+            }
             static const char* const signs[] = {"+ ", "- ", "~ "};
-            out << signs[static_cast<int>(difference.Kind)] << session.Show(difference.Path);
-            if (difference.Kind == DiffKind::Changed) {
-                const char* separator = "\t";
-                for (const auto& [bit, name] : {std::pair{change::Kind, "kind"},
-                                                {change::Size, "size"},
-                                                {change::Modified, "modified"}})
-                    if (difference.Changes & bit) {
-                        out << separator << name;
-                        separator = ",";
-                    }
+            out << signs[kind] << session.Show(difference.Path);
+            const char* separator = "\t";
+            for (const std::string_view name : what) {
+                out << separator << name;
+                separator = ",";
             }
             out << "\n";
         });

@@ -9,27 +9,44 @@
 namespace dk::cli {
 namespace {
 
-const char* const FindUsage = "usage: dklist find LIST MASK\n"
-                              "       dklist find MASK LIST LIST...\n"
-                              "       dklist find --in FOLDER MASK [LIST...]";
+const char* const FindUsage = "usage: dklist find [--json] LIST MASK\n"
+                              "       dklist find [--json] MASK LIST LIST...\n"
+                              "       dklist find [--json] --in FOLDER MASK [LIST...]";
+
+// How rows print: tab-separated, or as JSON objects, then with the list's
+// path among the fields when several lists are searched.
+struct RowFormat {
+    bool Json = false;
+    bool NameList = false;
+};
 
 // One list searched as the window searches it, its rows printed to the
 // session's Out; returns the exit status.
-int FindInList(CliSession& session, const std::string& list, const std::string& mask) {
+int FindInList(CliSession& session, const std::string& list, const std::string& mask,
+               RowFormat format) {
     if (!session.Open(list))
         return 1;
     if (RunSearch(session.State, session.Bytes(mask)) == SearchOutcome::OutOfMemory)
         return session.Fail("find: the results do not fit in memory");
-    for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row)
-        *session.Out << RowLine(session, row) << "\n";
+    for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row) {
+        if (!format.Json) {
+            *session.Out << RowLine(session, row) << "\n";
+            continue;
+        }
+        JsonLine line;
+        if (format.NameList)
+            line.Text("list", list);
+        if (AppendRowJson(session, row, line))
+            *session.Out << line.Line();
+    }
     return 0;
 }
 
 // Several lists searched side by side, one worker per core; each list's rows
 // print in the order the lists were named, each row after the list's path and
 // a tab, exactly as the single-list search prints it.
-int FindInLists(CliSession& session, const std::vector<std::string>& lists,
-                const std::string& mask) {
+int FindInLists(CliSession& session, const std::vector<std::string>& lists, const std::string& mask,
+                bool json) {
     bool someFailed = false;
     RunInOrder(
         lists.size(), 0,
@@ -43,8 +60,8 @@ int FindInLists(CliSession& session, const std::vector<std::string>& lists,
             // descriptors, which are not for sharing between threads.
             one.State.Codec = TextCodec::Create(session.State.Codec->Name());
             ListOutcome outcome;
-            outcome.Failed = FindInList(one, lists[item], mask) != 0;
-            outcome.Out = PrefixLines(out.str(), lists[item] + "\t");
+            outcome.Failed = FindInList(one, lists[item], mask, {json, true}) != 0;
+            outcome.Out = json ? out.str() : PrefixLines(out.str(), lists[item] + "\t");
             outcome.Err = err.str();
             return outcome;
         },
@@ -59,7 +76,9 @@ int FindInLists(CliSession& session, const std::vector<std::string>& lists,
 
 } // namespace
 
-int RunFind(CliSession& session, const Arguments& args) {
+int RunFind(CliSession& session, const Arguments& arguments) {
+    Arguments args = arguments;
+    const bool json = TakeFlag(args, "--json");
     std::vector<std::string> operands, folders;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--in" && i + 1 < args.size())
@@ -76,7 +95,7 @@ int RunFind(CliSession& session, const Arguments& args) {
     if (!MaskStartsSearch(mask))
         return session.Fail("find: the mask is empty");
     if (!catalogue)
-        return FindInList(session, operands[0], mask);
+        return FindInList(session, operands[0], mask, {json, false});
 
     std::vector<std::string> lists(operands.begin() + 1, operands.end());
     for (const std::string& folder : folders) {
@@ -86,7 +105,7 @@ int RunFind(CliSession& session, const Arguments& args) {
             return session.Fail("find: " + error);
         lists.insert(lists.end(), found.begin(), found.end());
     }
-    return FindInLists(session, lists, mask);
+    return FindInLists(session, lists, mask, json);
 }
 
 } // namespace dk::cli

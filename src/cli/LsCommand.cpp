@@ -2,6 +2,9 @@
 
 #include "browse/ListFolder.h"
 #include "browse/ListingTexts.h"
+#include "list/ExtendedSize.h"
+
+#include <algorithm>
 
 #include <ostream>
 
@@ -16,9 +19,37 @@ std::string RowLine(const CliSession& session, std::size_t row) {
     return line;
 }
 
-int RunLs(CliSession& session, const Arguments& args) {
+bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line) {
+    const ShownList& shown = session.State.Shown;
+    const ListNode* entry = shown.EntryAt(row);
+    if (!entry)
+        return false;
+    const NodeRecord& record = *entry->Record;
+    if (shown.ResultPaths)
+        line.Text("path", session.Show(shown.Caption(row)));
+    const std::string attributes = AttributesText(record.Attributes());
+    line.Text("name", session.Show(record.Name()))
+        .Text("kind", record.IsFolder() ? "folder" : "file")
+        .Number("size", ExtendedToCount(record.SizeBytes().data()))
+        .Text("created", session.Show(record.Created()))
+        .Text("modified", session.Show(record.Modified()))
+        .Text("attributes", record.Attributes() ? attributes : "")
+        .Text("comment", session.Show(record.Comment()));
+    return true;
+}
+
+bool TakeFlag(Arguments& args, std::string_view flag) {
+    const auto end = std::remove(args.begin(), args.end(), flag);
+    const bool found = end != args.end();
+    args.erase(end, args.end());
+    return found;
+}
+
+int RunLs(CliSession& session, const Arguments& arguments) {
+    Arguments args = arguments;
+    const bool json = TakeFlag(args, "--json");
     if (args.empty() || args.size() > 2)
-        return session.Fail("usage: dklist ls LIST [FOLDER]");
+        return session.Fail("usage: dklist ls [--json] LIST [FOLDER]");
     if (!session.Open(args[0]))
         return 1;
     if (args.size() == 2) {
@@ -33,8 +64,13 @@ int RunLs(CliSession& session, const Arguments& args) {
         if (!ListFolder(session.State.Shown, path, root, local))
             return session.Fail("no folder " + args[1] + " in " + args[0]);
     }
-    for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row)
-        *session.Out << RowLine(session, row) << "\n";
+    for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row) {
+        JsonLine line;
+        if (!json)
+            *session.Out << RowLine(session, row) << "\n";
+        else if (AppendRowJson(session, row, line))
+            *session.Out << line.Line();
+    }
     return 0;
 }
 

@@ -13,8 +13,10 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
                           "commands:\n"
                           "  info LIST            header, root and counts of the list\n"
                           "  save LIST            open the list and save it back in place\n"
-                          "  ls LIST [FOLDER]     the rows of a folder listing\n"
-                          "  find LIST MASK       the rows of the result view of a search\n"
+                          "  ls [--json] LIST [FOLDER]\n"
+                          "                       the rows of a folder listing\n"
+                          "  find [--json] LIST MASK\n"
+                          "                       the rows of the result view of a search\n"
                           "  find MASK LIST LIST... | find --in FOLDER MASK\n"
                           "                       search many lists (every .dk below FOLDER)\n"
                           "                       at once: list path, tab, then the row\n"
@@ -25,8 +27,16 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
                           "  export LIST OUT      write the text export of the list\n"
                           "  scan [--one-file-system] [--root-name NAME] DIR OUT\n"
                           "                       catalogue a directory tree into a new list\n"
-                          "  diff OLD NEW         what changed between two scans of one tree:\n"
+                          "  diff [--json] OLD NEW\n"
+                          "                       what changed between two scans of one tree:\n"
                           "                       + added, - removed, ~ changed (tab, what)\n"
+                          "  dupes [--json] [--min-size SIZE] LIST...\n"
+                          "                       files kept more than once (same name, any\n"
+                          "                       letter case, same size) within and across\n"
+                          "                       the lists: a block per group, largest first,\n"
+                          "                       each line the list path, tab, the path;\n"
+                          "                       SIZE in bytes or with K, M or G\n"
+                          "--json (ls, find, diff, dupes) prints one JSON object per row.\n"
                           "Texts print as UTF-8, decoded from Windows-1251 unless --encoding\n"
                           "names another code page.\n";
 
@@ -38,6 +48,7 @@ int main(int argc, char** argv) {
         {"info", RunInfo},     {"save", RunSave}, {"ls", RunLs},
         {"find", RunFind},     {"mark", RunMark}, {"comment", RunComment},
         {"export", RunExport}, {"scan", RunScan}, {"diff", RunDiff},
+        {"dupes", RunDupes},
     };
 
     // Past a file-size limit a write should fail and be reported, not kill us.

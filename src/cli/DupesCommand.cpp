@@ -1,0 +1,164 @@
+#include "cli/Commands.h"
+
+#include "catalogue/CatalogueFind.h"
+#include "catalogue/Duplicates.h"
+
+#include <cctype>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+namespace dk::cli {
+namespace {
+
+const char* const DupesUsage = "usage: dklist dupes [--json] [--min-size SIZE] LIST...";
+
+// Bytes, or kibi-, mebi- or gibibytes with a K, M or G after the digits.
+std::optional<std::uint64_t> ParseSize(const std::string& text) {
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (i == 0)
+        return std::nullopt;
+    if (i == text.size())
+        return value;
+    if (i + 1 != text.size())
+        return std::nullopt;
+    unsigned shift = 0;
+    switch (std::toupper(static_cast<unsigned char>(text[i]))) {
+    case 'K':
+        shift = 10;
+        break;
+    case 'M':
+        shift = 20;
+        break;
+    case 'G':
+        shift = 30;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (value > (UINT64_MAX >> shift))
+        return std::nullopt;
+    return value << shift;
+}
+
+// A session of its own for a worker, set up as `session` is.
+void PrepareWorker(const CliSession& session, CliSession& one, std::ostream& err) {
+    one.Texts = session.Texts;
+    one.Out = &err;
+    one.Err = &err;
+    // A codec of its own: multi-byte code pages convert through iconv
+    // descriptors, which are not for sharing between threads.
+    one.State.Codec = TextCodec::Create(session.State.Codec->Name());
+}
+
+} // namespace
+
+// Each list is read twice, one list per worker at a time: first for a key per
+// file, then, only for lists that hold a repeated key, for the paths of those
+// files. Nothing is held per file between the passes but one key per
+// distinct (size, name hash).
+int RunDupes(CliSession& session, const Arguments& arguments) {
+    Arguments args = arguments;
+    const bool json = TakeFlag(args, "--json");
+    std::uint64_t minSize = 0;
+    std::vector<std::string> lists;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--min-size") {
+            const std::optional<std::uint64_t> size =
+                i + 1 < args.size() ? ParseSize(args[++i]) : std::nullopt;
+            if (!size)
+                return session.Fail(DupesUsage);
+            minSize = *size;
+        } else {
+            lists.push_back(args[i]);
+        }
+    }
+    if (lists.empty())
+        return session.Fail(DupesUsage);
+
+    std::vector<bool> failed(lists.size(), false);
+    std::vector<std::vector<FileKey>> keys(lists.size());
+    DuplicateKeys repeats;
+    RunInOrder(
+        lists.size(), 0,
+        [&](std::size_t item) {
+            std::ostringstream err;
+            CliSession one;
+            PrepareWorker(session, one, err);
+            ListOutcome outcome;
+            outcome.Failed = !one.Open(lists[item]);
+            if (!outcome.Failed)
+                CollectFileKeys(*one.State.Root(), one.State.Codec->UpperTable(), minSize,
+                                keys[item]);
+            outcome.Err = err.str();
+            return outcome;
+        },
+        [&](std::size_t item, ListOutcome& outcome) {
+            *session.Err << outcome.Err;
+            failed[item] = outcome.Failed;
+            repeats.Add(item, keys[item]);
+            keys[item] = {};
+        });
+
+    std::vector<std::size_t> again;
+    for (std::size_t item = 0; item < lists.size(); ++item)
+        if (!failed[item] && repeats.ListHasRepeats(item))
+            again.push_back(item);
+    std::vector<std::vector<DuplicateCopy>> found(again.size());
+    std::vector<DuplicateCopy> copies;
+    RunInOrder(
+        again.size(), 0,
+        [&](std::size_t item) {
+            std::ostringstream err;
+            CliSession one;
+            PrepareWorker(session, one, err);
+            ListOutcome outcome;
+            // The list may have changed or gone since the first pass.
+            outcome.Failed = !one.Open(lists[again[item]]);
+            if (!outcome.Failed)
+                CollectCopies(*one.State.Root(), again[item], one.State.Codec->UpperTable(),
+                              minSize, repeats, found[item]);
+            outcome.Err = err.str();
+            return outcome;
+        },
+        [&](std::size_t item, ListOutcome& outcome) {
+            *session.Err << outcome.Err;
+            if (outcome.Failed)
+                failed[again[item]] = true;
+            copies.insert(copies.end(), std::make_move_iterator(found[item].begin()),
+                          std::make_move_iterator(found[item].end()));
+            found[item] = {};
+        });
+
+    std::ostream& out = *session.Out;
+    const std::vector<DuplicateGroup> groups = GroupCopies(std::move(copies));
+    for (std::size_t number = 0; number < groups.size(); ++number) {
+        if (number != 0 && !json)
+            out << "\n";
+        for (const DuplicateCopy& copy : groups[number].Copies) {
+            if (json)
+                out << JsonLine()
+                           .Number("group", std::uint64_t{number + 1})
+                           .Number("size", groups[number].Size)
+                           .Text("list", lists[copy.List])
+                           .Text("path", session.Show(copy.Path))
+                           .Line();
+            else
+                out << lists[copy.List] << "\t" << session.Show(copy.Path) << "\n";
+        }
+    }
+    out.flush();
+    for (const bool listFailed : failed)
+        if (listFailed)
+            return 2;
+    return 0;
+}
+
+} // namespace dk::cli
