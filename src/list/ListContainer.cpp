@@ -5,20 +5,21 @@
 #include "list/TemporaryFolder.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <fcntl.h>
+#include <functional>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <random>
-#include <sys/file.h>
 #include <span>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -91,7 +92,9 @@ struct Outcome {
     std::string detail;
 };
 
-Outcome Fail(ContainerError error, std::string detail = {}) { return {error, std::move(detail)}; }
+Outcome Fail(ContainerError error, std::string detail = {}) {
+    return {error, std::move(detail)};
+}
 
 // Where inflated data goes: a buffer to fill, then handed on.
 class PieceOut {
@@ -530,7 +533,11 @@ zip_int64_t DeflatedSourceCallback(void* state, void* data, zip_uint64_t length,
 bool ValidUtf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        std::size_t length = c < 0x80         ? 1
+                             : (c >> 5) == 6  ? 2
+                             : (c >> 4) == 14 ? 3
+                             : (c >> 3) == 30 ? 4
+                                              : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k)
@@ -623,7 +630,8 @@ private:
 // every way out removes.
 class NewListFile {
 public:
-    NewListFile(int folder, std::string folderPath) : folder_(folder), folderPath_(std::move(folderPath)) {}
+    NewListFile(int folder, std::string folderPath)
+        : folder_(folder), folderPath_(std::move(folderPath)) {}
     ~NewListFile() {
         if (!name_.empty())
             ::unlinkat(folder_, name_.c_str(), 0);
@@ -656,7 +664,8 @@ public:
             const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
             for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
                 const std::string name = RandomName();
-                if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) ==
+                        0 ||
                     ::linkat(fd_.get(), "", folder_, name.c_str(), AT_EMPTY_PATH) == 0)
                     name_ = name;
                 else if (errno != EEXIST)
@@ -692,28 +701,45 @@ private:
     std::string name_;
 };
 
+enum class ReadOutcome { Done, ReadFailed, Stopped };
+
+// Reads `source` to its end in chunks, handing each to `take`, which may stop
+// the reading; a failed read leaves its errno.
+ReadOutcome ReadChunks(int source,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& take) {
+    std::vector<std::uint8_t> buffer(CopyChunk);
+    for (;;) {
+        const ssize_t n = ::read(source, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ReadOutcome::ReadFailed;
+        if (n == 0)
+            return ReadOutcome::Done;
+        if (!take(buffer.data(), static_cast<std::size_t>(n)))
+            return ReadOutcome::Stopped;
+    }
+}
+
 bool CopyInto(const std::string& from, int to, std::string& detail) {
     Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) {
         detail = from + ": " + std::strerror(errno);
         return false;
     }
-    std::vector<std::uint8_t> buffer(CopyChunk);
-    for (;;) {
-        const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            detail = from + ": " + std::strerror(errno);
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n))) {
-            detail = std::strerror(errno);
-            return false;
-        }
+    switch (ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
+        return WriteAll(to, bytes, size);
+    })) {
+    case ReadOutcome::Done:
+        return true;
+    case ReadOutcome::ReadFailed:
+        detail = from + ": " + std::strerror(errno);
+        return false;
+    case ReadOutcome::Stopped:
+        detail = std::strerror(errno);
+        return false;
     }
+    return false;
 }
 
 // A list the user protected: not writable for us, or, for root (who may
@@ -770,7 +796,8 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
     std::string name = BaseName(target);
     if (name.empty())
         name = "data";
-    if (PackResult built = BuildArchive(packed, name, archivePath); built.Error != ContainerError::None)
+    if (PackResult built = BuildArchive(packed, name, archivePath);
+        built.Error != ContainerError::None)
         return built;
 
     const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
@@ -820,21 +847,15 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
     int error = 0;
     PackResult result = PackList(
         [&](DataOutput& out) {
-            std::vector<std::uint8_t> buffer(CopyChunk);
-            for (;;) {
-                const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    unreadable = true;
-                    error = errno;
-                    return false;
-                }
-                if (n == 0)
-                    return true;
-                if (!out.Write(buffer.data(), static_cast<std::size_t>(n)))
-                    return false;
+            const ReadOutcome read =
+                ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
+                    return out.Write(bytes, size);
+                });
+            if (read == ReadOutcome::ReadFailed) {
+                unreadable = true;
+                error = errno;
             }
+            return read == ReadOutcome::Done;
         },
         listPath, options);
     if (unreadable)
