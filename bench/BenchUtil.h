@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -44,12 +46,15 @@ inline long PeakBytesOf(const std::function<void()>& work) {
 }
 
 inline std::string ScratchFolder(const char* name) {
-    std::string folder = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                         "/dorvik-bench-" + name + "-" + std::to_string(getpid());
-    std::string command = "mkdir -p '" + folder + "'";
-    if (std::system(command.c_str()) != 0)
-        std::perror("mkdir");
-    return folder;
+    // A folder of the run's own: made afresh, so nothing another user placed
+    // under the temporary folder is written through or removed.
+    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                          "/dorvik-bench-" + name + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
 }
 
 // The made-up list the benchmarks share: `records` entries, 30 to a folder,
@@ -82,9 +87,10 @@ inline bool MakeSyntheticList(const dk::mkdk::SyntheticShape& shape, const std::
 }
 
 inline void RemoveFolder(const std::string& folder) {
-    std::string command = "rm -rf '" + folder + "'";
-    if (std::system(command.c_str()) != 0)
-        std::perror("rm");
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    if (error)
+        std::fprintf(stderr, "cannot remove %s: %s\n", folder.c_str(), error.message().c_str());
 }
 
 } // namespace bench
