@@ -10,6 +10,7 @@
 #include "browse/HeaderLabelStyle.h"
 #include "browse/ListViewModel.h"
 #include "browse/ListingTexts.h"
+#include "browse/RowKeys.h"
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "marks/CommentCommand.h"
@@ -510,26 +511,6 @@ void MainWindow::ChooseTreeNode(FolderTreeNode* node) {
     });
 }
 
-bool MainWindow::MoveToListEnd(const QKeyEvent& key) {
-    const int rows = listModel_->rowCount();
-    if (rows == 0)
-        return false;
-    const int target = key.key() == Qt::Key_Home ? 0 : rows - 1;
-    QItemSelectionModel* selection = detailList_->selectionModel();
-    const QModelIndex to = listModel_->index(target, 0);
-    const QModelIndex from = selection->currentIndex();
-    if (key.modifiers() & Qt::ShiftModifier && from.isValid())
-        selection->select(QItemSelection(listModel_->index(from.row(), 0), to),
-                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
-        selection->select(to, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // The anchor of a Shift selection stays where it was.
-    if (!(key.modifiers() & Qt::ShiftModifier))
-        selection->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
-    detailList_->scrollTo(to);
-    return true;
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == folderTree_->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -549,17 +530,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         Guarded([this] { navigation_.OpenSelectedRow(); });
         return true;
     } else if (watched == detailList_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto& press = *static_cast<QKeyEvent*>(event);
+        if (press.key() == Qt::Key_Return || press.key() == Qt::Key_Enter) {
             Guarded([this] { navigation_.OpenSelectedRow(); });
             return true;
         }
-        // Home and End go to the first and last row, not the first and last
-        // column of the row, as in every file list.
-        const auto* press = static_cast<QKeyEvent*>(event);
-        if ((key == Qt::Key_Home || key == Qt::Key_End) &&
-            !(press->modifiers() & Qt::ControlModifier))
-            return MoveToListEnd(*press);
+        if (MoveToListEnd(*detailList_, press))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -110,8 +110,6 @@ private:
     // A folder of the tree chosen by a click or by the keyboard: listed, as
     // navigation decides.
     void ChooseTreeNode(FolderTreeNode* node);
-    // Home or End in the detail list, with Shift extending the selection.
-    bool MoveToListEnd(const QKeyEvent& key);
     void DiscardList();
     QAction* ActionNamed(const char* name) const;
     QString HintText(const Hint& hint) const;
