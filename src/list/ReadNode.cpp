@@ -12,83 +12,55 @@ ListReader::ListReader(FolderSink* sink) : sink_(sink) {}
 
 ListReader::~ListReader() = default;
 
-bool ListReader::Take(const ListRecord& record) {
-    // Everything here grows with records that have actually arrived, never
-    // with a count a record declares.
-    if (!started_) {
-        started_ = true;
-        ListNode& root = store_->Add(record, nullptr, 0);
-        (void)root;
-        std::optional<FolderSink::Handle> rootFolder;
+// Everything here grows with records that have actually arrived, never with
+// a count a record declares.
+bool ListReader::Enter(const ListRecord& record, std::uint32_t depth) {
+    if (!store_)
+        store_ = std::make_unique<RecordStore>();
+    if (store_->Count() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+        outOfMemory_ = true;
+        return false;
+    }
+    const auto index = static_cast<std::uint32_t>(store_->Count());
+    // The walk enters a record only once every record below its elder
+    // siblings was left: the levels are exactly its ancestors.
+    Level* parent = depth > 0 ? &levels_.back() : nullptr;
+    ListNode& node = store_->Add(record, parent ? parent->node : nullptr, depth);
+    std::optional<FolderSink::Handle> folder;
+    if (!parent) {
         if (sink_)
-            rootFolder = sink_->AddRootFolder(0);
-        stack_.push_back({0, record.DeclaredChildren(), 0, rootFolder});
+            folder = sink_->AddRootFolder(index);
     } else {
-        Frame& top = stack_.back();
-        if (store_->Count() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-            outOfMemory_ = true;
-            return false;
-        }
-        --top.pendingChildren;
-        const auto index = static_cast<std::uint32_t>(store_->Count());
-        store_->Add(record, &store_->Node(top.node), top.depth + 1);
-        std::optional<FolderSink::Handle> folder;
-        if (sink_ && top.folder && record.IsFolder())
-            folder = sink_->AddFolder(*top.folder, index);
-        const Frame child{index, record.DeclaredChildren(), top.depth + 1, folder};
-        stack_.push_back(child); // may reallocate: `top` is not used after this
+        children_.push_back(&node);
+        if (sink_ && parent->folder && record.IsFolder())
+            folder = sink_->AddFolder(*parent->folder, index);
     }
-    while (!stack_.empty() && stack_.back().pendingChildren == 0)
-        stack_.pop_back();
-    if (stack_.empty()) {
-        complete_ = true;
-        stack_ = {};
-    }
+    levels_.push_back({&node, children_.size(), folder}); // `parent` is not used after this
     return true;
+}
+
+void ListReader::Leave(std::uint32_t) {
+    // Linking each child list as it completes keeps the whole tree built by
+    // the time the last record arrives, with no pass over it afterwards.
+    const Level& level = levels_.back();
+    level.node->Children =
+        store_->KeepChildren(std::span<ListNode* const>(children_).subspan(level.firstChild));
+    children_.resize(level.firstChild);
+    levels_.pop_back();
 }
 
 bool ListReader::Feed(std::span<const std::uint8_t> bytes) {
     if (outOfMemory_)
         return false;
-    if (headerSize_ < HeaderBytes) {
-        const std::size_t n = std::min(bytes.size(), HeaderBytes - headerSize_);
-        if (n > 0)
-            std::memcpy(header_.data() + headerSize_, bytes.data(), n);
-        headerSize_ += n;
-        bytes = bytes.subspan(n);
-    }
-    if (complete_ || bytes.empty())
-        return true;
     try {
-        if (!store_)
-            store_ = std::make_unique<RecordStore>();
-        if (partialSize_ > 0) {
-            const std::size_t n = std::min(bytes.size(), ListRecord::Bytes - partialSize_);
-            std::memcpy(partial_.data() + partialSize_, bytes.data(), n);
-            partialSize_ += n;
-            bytes = bytes.subspan(n);
-            if (partialSize_ < ListRecord::Bytes)
-                return true;
-            partialSize_ = 0;
-            if (!Take(*reinterpret_cast<const ListRecord*>(partial_.data())))
-                return false;
-        }
-        while (!complete_ && bytes.size() >= ListRecord::Bytes) {
-            if (!Take(*reinterpret_cast<const ListRecord*>(bytes.data())))
-                return false;
-            bytes = bytes.subspan(ListRecord::Bytes);
-        }
-        if (!complete_ && !bytes.empty()) {
-            std::memcpy(partial_.data(), bytes.data(), bytes.size());
-            partialSize_ = bytes.size();
-        }
-        return true;
+        return RecordWalk::Feed(bytes);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
     outOfMemory_ = true;
     store_.reset();
-    stack_ = {};
+    levels_ = {};
+    children_ = {};
     return false;
 }
 
@@ -96,20 +68,16 @@ ReadResult ListReader::Finish() {
     ReadResult result;
     if (outOfMemory_)
         result.Error = ReadError::OutOfMemory;
-    else if (headerSize_ < HeaderBytes)
+    else if (!HeaderComplete())
         result.Error = ReadError::HeaderTruncated;
-    else if (!complete_)
+    else if (!TreeComplete())
         result.Error = ReadError::RecordTruncated;
     if (result.Error != ReadError::None) {
         store_.reset();
         return result;
     }
     try {
-        store_->LinkChildren();
-        const char* begin = reinterpret_cast<const char*>(header_.data());
-        const void* zero = std::memchr(begin, 0, header_.size());
-        std::string header(begin, zero ? static_cast<const char*>(zero) : begin + header_.size());
-        result.Document = std::make_unique<ListDocument>(std::move(header), std::move(store_));
+        result.Document = std::make_unique<ListDocument>(HeaderText(), std::move(store_));
     } catch (const std::bad_alloc&) {
         store_.reset();
         result.Error = ReadError::OutOfMemory;

@@ -3,16 +3,15 @@
 #include "list/ByteBlock.h"
 #include "list/FolderSink.h"
 #include "list/ListDocument.h"
+#include "list/RecordWalk.h"
 
-#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace dk {
-
-constexpr std::size_t HeaderBytes = 256;
 
 enum class ReadError {
     None,
@@ -34,10 +33,10 @@ struct ReadResult {
 // the root always, and every 'D' record whose parent has a folder of its own.
 // Bytes after the tree are ignored. Works with an explicit stack: a chain as
 // deep as the list is long is fine.
-class ListReader {
+class ListReader final : private RecordWalk {
 public:
     explicit ListReader(FolderSink* sink);
-    ~ListReader();
+    ~ListReader() override;
     ListReader(const ListReader&) = delete;
     ListReader& operator=(const ListReader&) = delete;
 
@@ -47,24 +46,22 @@ public:
     ReadResult Finish();
 
 private:
-    struct Frame {
-        std::uint32_t node;
-        std::uint32_t pendingChildren;
-        std::uint32_t depth;
+    // A record on the way down to the one read last.
+    struct Level {
+        ListNode* node;
+        std::size_t firstChild; // where its children start in children_
         std::optional<FolderSink::Handle> folder;
     };
 
-    bool Take(const ListRecord& record);
+    bool Enter(const ListRecord& record, std::uint32_t depth) override;
+    void Leave(std::uint32_t depth) override;
 
     FolderSink* sink_;
     std::unique_ptr<RecordStore> store_;
-    std::array<std::uint8_t, ListRecord::Bytes> partial_{}; // a record split between pieces
-    std::size_t partialSize_ = 0;
-    std::size_t headerSize_ = 0;
-    std::array<std::uint8_t, HeaderBytes> header_{};
-    std::vector<Frame> stack_;
-    bool started_ = false;
-    bool complete_ = false;
+    std::vector<Level> levels_;
+    // The children of the records in levels_ so far, the deepest one's last:
+    // each list is moved into the store as soon as it is complete.
+    std::vector<ListNode*> children_;
     bool outOfMemory_ = false;
 };
 

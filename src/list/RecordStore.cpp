@@ -2,6 +2,7 @@
 
 #include "list/ExtendedSize.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -213,25 +214,27 @@ std::uint32_t RecordStore::DeclaredChildren(const NodeRecord& record) const {
     return static_cast<std::uint32_t>(Node(record.index_).Children.size());
 }
 
-void RecordStore::LinkChildren() {
-    if (count_ == 0)
-        return;
-    // Pre-order puts every child after its parent and siblings in file order,
-    // so one counting pass lays each child list out contiguously.
-    std::vector<std::uint32_t> cursor(count_ + 1, 0);
-    for (std::size_t i = 1; i < count_; ++i)
-        ++cursor[IndexOf(*Node(i).Parent) + 1];
-    for (std::size_t i = 1; i <= count_; ++i)
-        cursor[i] += cursor[i - 1];
-    children_.reset(new ListNode*[count_ > 1 ? count_ - 1 : 1]);
-    for (std::size_t i = 0; i < count_; ++i)
-        Node(i).Children = std::span<ListNode*>(children_.get() + cursor[i], cursor[i + 1] - cursor[i]);
-    for (std::size_t i = 1; i < count_; ++i) {
-        ListNode& node = Node(i);
-        const std::size_t parent = IndexOf(*node.Parent);
-        // cursor[p] now runs from the start of p's list to its end.
-        children_[cursor[parent]++] = &node;
+std::span<ListNode*> RecordStore::KeepChildren(std::span<ListNode* const> children) {
+    if (children.empty())
+        return {};
+    ListNode** at;
+    if (children.size() > ChildBlockSize / 8) {
+        Grow(childBlocks_);
+        childBlocks_.emplace_back(new ListNode*[children.size()]);
+        at = childBlocks_.back().get();
+    } else {
+        if (childRoom_ < children.size()) {
+            Grow(childBlocks_);
+            childBlocks_.emplace_back(new ListNode*[ChildBlockSize]);
+            childFree_ = childBlocks_.back().get();
+            childRoom_ = ChildBlockSize;
+        }
+        at = childFree_;
+        childFree_ += children.size();
+        childRoom_ -= children.size();
     }
+    std::copy(children.begin(), children.end(), at);
+    return {at, children.size()};
 }
 
 // NodeRecord reads through its store.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -28,8 +29,8 @@ public:
     // root) `depth` levels below the root, declaring `declared` children.
     ListNode& Add(const ListRecord& raw, ListNode* parent, std::uint32_t depth);
 
-    // Gives every node its child list, once all records are in.
-    void LinkChildren();
+    // A lasting copy of a node's child list, for its Children.
+    std::span<ListNode*> KeepChildren(std::span<ListNode* const> children);
 
     std::size_t Count() const { return count_; }
     ListNode& Node(std::size_t index) {
@@ -67,6 +68,9 @@ private:
 
     static constexpr std::size_t NodeBlockBits = 15;
     static constexpr std::size_t NodeBlockSize = std::size_t{1} << NodeBlockBits;
+    // Child lists share blocks; a list longer than an eighth of one gets a
+    // block of its own, so no more than that is ever left unused at a block's end.
+    static constexpr std::size_t ChildBlockSize = std::size_t{1} << 16;
     static constexpr std::size_t TextBlockBits = 20;
     static constexpr std::size_t TextBlockSize = std::size_t{1} << TextBlockBits;
 
@@ -77,7 +81,9 @@ private:
     std::size_t count_ = 0;
     std::vector<std::unique_ptr<char[]>> textBlocks_;
     std::size_t textUsed_ = TextBlockSize; // in the last block
-    std::unique_ptr<ListNode*[]> children_;
+    std::vector<std::unique_ptr<ListNode*[]>> childBlocks_;
+    ListNode** childFree_ = nullptr; // room left in the block being filled
+    std::size_t childRoom_ = 0;
     std::unordered_map<std::uint32_t, ListRecord> kept_;
     std::int32_t levelBase_ = 0; // the root's Level: each level below adds one
 };

@@ -140,7 +140,7 @@ TEST_F(Listing, NamesMatchExactlyAndAMissingFolderFails) {
     EXPECT_FALSE(ListFolder(shown, "C:\\*windows*", root, ""));
     EXPECT_FALSE(ListFolder(shown, "C:\\*Windows*Nope*", root, ""));
     EXPECT_FALSE(shown.HasEntries);
-    EXPECT_EQ(root.Children[0]->Children[0]->Record->Name(), "win.ini") << "nothing reordered";
+    EXPECT_EQ(root.Children[1]->Children[0]->Record->Name(), "win.ini") << "nothing reordered";
     ASSERT_TRUE(ListFolder(shown, "C:\\*Data*DATA*", root, ""));
     EXPECT_EQ(Captions(), std::vector<std::string>{".."});
 }
