@@ -79,17 +79,4 @@ void RunInOrder(std::size_t count, unsigned workers,
         thread.join();
 }
 
-std::string PrefixLines(const std::string& rows, const std::string& prefix) {
-    std::string out;
-    std::size_t start = 0;
-    while (start < rows.size()) {
-        std::size_t end = rows.find('\n', start);
-        end = end == std::string::npos ? rows.size() : end + 1;
-        out += prefix;
-        out.append(rows, start, end - start);
-        start = end;
-    }
-    return out;
-}
-
 } // namespace dk

@@ -29,7 +29,4 @@ void RunInOrder(std::size_t count, unsigned workers,
                 const std::function<ListOutcome(std::size_t)>& work,
                 const std::function<void(std::size_t, ListOutcome&)>& emit);
 
-// Each line of `rows` with `prefix` in front.
-std::string PrefixLines(const std::string& rows, const std::string& prefix);
-
 } // namespace dk

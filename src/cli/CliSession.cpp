@@ -11,10 +11,7 @@ namespace dk::cli {
 bool CliSession::Open(const std::string& listPath) {
     LoadResult loaded = LoadList(Container, listPath, nullptr);
     if (loaded.Error != LoadError::None) {
-        std::string message = LoadMessage(Texts, loaded.Error, listPath);
-        if (!loaded.Detail.empty())
-            message += " (" + loaded.Detail + ")";
-        Fail(message);
+        FailOpen(loaded, listPath);
         return false;
     }
     State.Document = std::move(loaded.Document);
@@ -25,6 +22,13 @@ bool CliSession::Open(const std::string& listPath) {
     ListFolder(State.Shown, std::string(root.Record->Name()) + "*", root,
                RootLocalPath(root.Record->Name()));
     return true;
+}
+
+int CliSession::FailOpen(const LoadResult& loaded, const std::string& listPath) const {
+    std::string message = LoadMessage(Texts, loaded.Error, listPath);
+    if (!loaded.Detail.empty())
+        message += " (" + loaded.Detail + ")";
+    return Fail(message);
 }
 
 std::vector<std::string> CliSession::PathComponents(std::string_view utf8Path) const {

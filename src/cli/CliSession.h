@@ -2,6 +2,7 @@
 
 #include "browse/WindowState.h"
 #include "list/ListContainer.h"
+#include "list/ListLoader.h"
 #include "session/LocaleTexts.h"
 
 #include <iosfwd>
@@ -23,6 +24,9 @@ struct CliSession {
     // Opens the list and lists its root folder; on failure prints the
     // window's message to Err and returns false.
     bool Open(const std::string& listPath);
+    // Prints the window's message for a list that did not open; returns the
+    // failing exit status.
+    int FailOpen(const LoadResult& loaded, const std::string& listPath) const;
 
     // Record bytes as UTF-8 for printing.
     std::string Show(std::string_view bytes) const { return State.Codec->Decode(bytes); }

@@ -21,6 +21,8 @@ int RunDupes(CliSession& session, const Arguments& args);
 // The texts of one row of the detail list, tab-separated: the caption, then
 // the five other column texts (nothing after ".."), as UTF-8.
 std::string RowLine(const CliSession& session, std::size_t row);
+// The same for an entry shown with `caption`; null for the ".." row.
+std::string RowLine(const CliSession& session, std::string_view caption, const NodeRecord* entry);
 
 // The same row's fields appended to `line` for --json: "path" (the caption, in
 // a result view), "name", "kind" ("file" or "folder"), "size" in bytes (null
@@ -28,6 +30,9 @@ std::string RowLine(const CliSession& session, std::size_t row);
 // (letters, empty when none), "comment" (empty texts stay empty). False, with
 // nothing appended, for the ".." row, which is no entry.
 bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line);
+// The same for an entry; "path" only when `path` is given.
+void AppendEntryJson(const CliSession& session, const std::string_view* path,
+                     const NodeRecord& entry, JsonLine& line);
 
 // Takes every `flag` out of `args`; whether there was one.
 bool TakeFlag(Arguments& args, std::string_view flag);

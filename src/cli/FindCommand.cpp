@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "catalogue/CatalogueFind.h"
+#include "catalogue/StreamedSearch.h"
 #include "search/Search.h"
 
 #include <ostream>
@@ -13,57 +14,71 @@ const char* const FindUsage = "usage: dklist find [--json] LIST MASK\n"
                               "       dklist find [--json] MASK LIST LIST...\n"
                               "       dklist find [--json] --in FOLDER MASK [LIST...]";
 
-// How rows print: tab-separated, or as JSON objects, then with the list's
-// path among the fields when several lists are searched.
-struct RowFormat {
-    bool Json = false;
-    bool NameList = false;
-};
-
 // One list searched as the window searches it, its rows printed to the
 // session's Out; returns the exit status.
-int FindInList(CliSession& session, const std::string& list, const std::string& mask,
-               RowFormat format) {
+int FindInList(CliSession& session, const std::string& list, const std::string& mask, bool json) {
     if (!session.Open(list))
         return 1;
     if (RunSearch(session.State, session.Bytes(mask)) == SearchOutcome::OutOfMemory)
         return session.Fail("find: the results do not fit in memory");
     for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row) {
-        if (!format.Json) {
+        if (!json) {
             *session.Out << RowLine(session, row) << "\n";
             continue;
         }
         JsonLine line;
-        if (format.NameList)
-            line.Text("list", list);
         if (AppendRowJson(session, row, line))
             *session.Out << line.Line();
     }
     return 0;
 }
 
+// One list of several, searched as it is read without building its tree;
+// its rows as FindInList prints them, each after the list's path.
+ListOutcome FindWhileReading(CliSession& one, const std::string& list, const std::string& maskBytes,
+                             bool json) {
+    std::ostringstream err;
+    one.Err = &err;
+    ListOutcome outcome;
+    ListContainer container;
+    const StreamedMatches found =
+        SearchWhileReading(container, list, maskBytes, *one.State.Codec);
+    if (found.TooLarge)
+        outcome.Failed = one.Fail("find: the results do not fit in memory") != 0;
+    else if (found.Read.Error != LoadError::None)
+        outcome.Failed = one.FailOpen(found.Read, list) != 0;
+    for (std::size_t row = 0; row < found.Rows.size(); ++row) {
+        const std::string_view path = found.Paths[row];
+        const std::string_view caption =
+            path.size() >= found.CaptionSkip ? path.substr(found.CaptionSkip) : std::string_view();
+        if (!json) {
+            outcome.Out += list + "\t" + RowLine(one, caption, found.Rows[row]) + "\n";
+            continue;
+        }
+        JsonLine line;
+        line.Text("list", list);
+        AppendEntryJson(one, &caption, *found.Rows[row], line);
+        outcome.Out += line.Line();
+    }
+    outcome.Err = err.str();
+    return outcome;
+}
+
 // Several lists searched side by side, one worker per core; each list's rows
-// print in the order the lists were named, each row after the list's path and
-// a tab, exactly as the single-list search prints it.
+// print in the order the lists were named.
 int FindInLists(CliSession& session, const std::vector<std::string>& lists, const std::string& mask,
                 bool json) {
     bool someFailed = false;
+    const std::string maskBytes = session.Bytes(mask);
     RunInOrder(
         lists.size(), 0,
         [&](std::size_t item) {
-            std::ostringstream out, err;
             CliSession one;
             one.Texts = session.Texts;
-            one.Out = &out;
-            one.Err = &err;
             // A codec of its own: multi-byte code pages convert through iconv
             // descriptors, which are not for sharing between threads.
             one.State.Codec = TextCodec::Create(session.State.Codec->Name());
-            ListOutcome outcome;
-            outcome.Failed = FindInList(one, lists[item], mask, {json, true}) != 0;
-            outcome.Out = json ? out.str() : PrefixLines(out.str(), lists[item] + "\t");
-            outcome.Err = err.str();
-            return outcome;
+            return FindWhileReading(one, lists[item], maskBytes, json);
         },
         [&](std::size_t, ListOutcome& outcome) {
             *session.Out << outcome.Out;
@@ -95,7 +110,7 @@ int RunFind(CliSession& session, const Arguments& arguments) {
     if (!MaskStartsSearch(mask))
         return session.Fail("find: the mask is empty");
     if (!catalogue)
-        return FindInList(session, operands[0], mask, {json, false});
+        return FindInList(session, operands[0], mask, json);
 
     std::vector<std::string> lists(operands.begin() + 1, operands.end());
     for (const std::string& folder : folders) {

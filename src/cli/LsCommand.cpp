@@ -10,23 +10,24 @@
 
 namespace dk::cli {
 
-std::string RowLine(const CliSession& session, std::size_t row) {
-    const ShownList& shown = session.State.Shown;
-    std::string line = session.Show(shown.Caption(row));
-    if (const ListNode* entry = shown.EntryAt(row))
+std::string RowLine(const CliSession& session, std::string_view caption, const NodeRecord* entry) {
+    std::string line = session.Show(caption);
+    if (entry)
         for (int column = SizeColumn; column < ColumnCount; ++column)
-            line += "\t" + session.Show(ColumnText(*entry->Record, column));
+            line += "\t" + session.Show(ColumnText(*entry, column));
     return line;
 }
 
-bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line) {
+std::string RowLine(const CliSession& session, std::size_t row) {
     const ShownList& shown = session.State.Shown;
     const ListNode* entry = shown.EntryAt(row);
-    if (!entry)
-        return false;
-    const NodeRecord& record = *entry->Record;
-    if (shown.ResultPaths)
-        line.Text("path", session.Show(shown.Caption(row)));
+    return RowLine(session, shown.Caption(row), entry ? &*entry->Record : nullptr);
+}
+
+void AppendEntryJson(const CliSession& session, const std::string_view* path,
+                     const NodeRecord& record, JsonLine& line) {
+    if (path)
+        line.Text("path", session.Show(*path));
     const std::string attributes = AttributesText(record.Attributes());
     line.Text("name", session.Show(record.Name()))
         .Text("kind", record.IsFolder() ? "folder" : "file")
@@ -35,6 +36,15 @@ bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line) {
         .Text("modified", session.Show(record.Modified()))
         .Text("attributes", record.Attributes() ? attributes : "")
         .Text("comment", session.Show(record.Comment()));
+}
+
+bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line) {
+    const ShownList& shown = session.State.Shown;
+    const ListNode* entry = shown.EntryAt(row);
+    if (!entry)
+        return false;
+    const std::string_view caption = shown.Caption(row);
+    AppendEntryJson(session, shown.ResultPaths ? &caption : nullptr, *entry->Record, line);
     return true;
 }
 

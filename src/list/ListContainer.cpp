@@ -340,13 +340,14 @@ private:
     bool done_ = false;
 };
 
-Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, DataSink& sink) {
+Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, DataSink& sink,
+                InflateOn where) {
     Inflation inflation;
     if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation);
         opened.error != ContainerError::None)
         return opened;
     sink.Begin(inflation.size);
-    if (std::thread::hardware_concurrency() > 1) {
+    if (where == InflateOn::OwnThread && std::thread::hardware_concurrency() > 1) {
         PipedOut piped;
         if (!piped.Make())
             return Fail(ContainerError::OutOfMemory);
@@ -424,7 +425,8 @@ std::uint64_t MaxExpansion(std::int32_t method) {
     }
 }
 
-UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink) {
+UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink,
+                                       InflateOn where) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
     // Not blocking: a FIFO or a device given as a list must not hang us.
@@ -458,7 +460,7 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& si
         return Refuse(ContainerError::EntryEncrypted);
 
     const Outcome outcome =
-        Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size), sink);
+        Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size), sink, where);
     if (outcome.error != ContainerError::None)
         return Refuse(outcome.error, outcome.detail);
     UnpackResult result;

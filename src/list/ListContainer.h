@@ -50,6 +50,12 @@ public:
     virtual bool Take(std::span<const std::uint8_t> bytes) = 0;
 };
 
+// Where the entry is inflated while the receiver takes the pieces: on a
+// thread of its own, so that on two cores reading the tree costs next to
+// nothing on top; or on the caller's, for callers that already keep every
+// core busy with lists of their own.
+enum class InflateOn { OwnThread, CallingThread };
+
 // The ZIP side of a list file: a list file is an archive with exactly one
 // entry, the list data. Unpacking inflates that entry piece by piece into a
 // receiver; packing makes a new list file from list data written to it.
@@ -61,7 +67,8 @@ public:
     // other, and any number of programs may open one list at once. The
     // entry's size and CRC are checked once it is all through, so a failure
     // may come after `sink` was given data, which it must then throw away.
-    UnpackResult UnpackList(const std::string& listPath, DataSink& sink);
+    UnpackResult UnpackList(const std::string& listPath, DataSink& sink,
+                            InflateOn where = InflateOn::OwnThread);
 };
 
 struct PackOptions {

@@ -5,55 +5,68 @@
 namespace dk {
 namespace {
 
-// Hands the inflated data to the reader as it comes.
-class Reading final : public DataSink {
+// Hands the inflated data to the walk as it comes.
+class Walking final : public DataSink {
 public:
-    Reading(FolderSink* sink, const std::function<void()>& beforeRead)
-        : reader_(sink), beforeRead_(beforeRead) {}
+    Walking(RecordWalk& walk, const std::function<void()>& beforeRead)
+        : walk_(walk), beforeRead_(beforeRead) {}
 
     void Begin(std::uint64_t size) override {
         empty_ = size == 0;
         if (!empty_ && beforeRead_)
             beforeRead_();
     }
-    bool Take(std::span<const std::uint8_t> bytes) override { return reader_.Feed(bytes); }
+    bool Take(std::span<const std::uint8_t> bytes) override { return walk_.Feed(bytes); }
 
     bool Empty() const { return empty_; }
-    ListReader& Reader() { return reader_; }
 
 private:
-    ListReader reader_;
+    RecordWalk& walk_;
     const std::function<void()>& beforeRead_;
     bool empty_ = false;
 };
 
 const char* const NotEnoughMemory = "not enough memory";
 
+LoadResult Failure(LoadError error, std::string detail = {}) {
+    return {error, nullptr, std::move(detail), {}};
+}
+
 } // namespace
 
-LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
-                    const std::function<void()>& beforeRead) {
-    Reading reading(sink, beforeRead);
-    const UnpackResult unpacked = container.UnpackList(listPath, reading);
+LoadResult WalkList(ListContainer& container, const std::string& listPath, RecordWalk& walk,
+                    InflateOn where, const std::function<void()>& beforeRead) {
+    Walking walking(walk, beforeRead);
+    const UnpackResult unpacked = container.UnpackList(listPath, walking, where);
     if (unpacked.Error == ContainerError::ArchiveUnreadable)
-        return {LoadError::ArchiveUnreadable, nullptr, unpacked.Detail, {}};
-    // The reader stops taking data only when memory ran out.
+        return Failure(LoadError::ArchiveUnreadable, unpacked.Detail);
+    // The walk stops taking data only when memory ran out.
     if (unpacked.Error == ContainerError::Stopped || unpacked.Error == ContainerError::OutOfMemory)
-        return {LoadError::DataTruncated, nullptr, NotEnoughMemory, {}};
+        return Failure(LoadError::DataTruncated, NotEnoughMemory);
     if (unpacked.Error != ContainerError::None) {
         std::string detail = ContainerErrorText(unpacked.Error);
         if (!unpacked.Detail.empty())
             detail += ": " + unpacked.Detail;
-        return {LoadError::UnpackFailed, nullptr, detail, {}};
+        return Failure(LoadError::UnpackFailed, detail);
     }
-    if (reading.Empty())
-        return {LoadError::DataFileEmpty, nullptr, {}, {}};
+    if (walking.Empty())
+        return Failure(LoadError::DataFileEmpty);
+    if (!walk.HeaderComplete() || !walk.TreeComplete())
+        return Failure(LoadError::DataTruncated, "the data ends early");
+    return {LoadError::None, nullptr, {}, unpacked.Stamp};
+}
 
-    ReadResult read = reading.Reader().Finish();
+LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
+                    const std::function<void()>& beforeRead) {
+    ListReader reader(sink);
+    LoadResult loaded = WalkList(container, listPath, reader, InflateOn::OwnThread, beforeRead);
+    if (loaded.Error != LoadError::None)
+        return loaded;
+    ReadResult read = reader.Finish();
     if (read.Error != ReadError::None)
-        return {LoadError::DataTruncated, nullptr,
-                read.Error == ReadError::OutOfMemory ? NotEnoughMemory : "the data ends early", {}};
-    return {LoadError::None, std::move(read.Document), {}, unpacked.Stamp};
+        return Failure(LoadError::DataTruncated, NotEnoughMemory);
+    loaded.Document = std::move(read.Document);
+    return loaded;
 }
 
 std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::string& listPath) {

@@ -3,6 +3,7 @@
 #include "list/FolderSink.h"
 #include "list/ListContainer.h"
 #include "list/ListDocument.h"
+#include "list/RecordWalk.h"
 #include "session/LocaleTexts.h"
 
 #include <functional>
@@ -35,6 +36,14 @@ struct LoadResult {
 // failure after it (damaged data found on the way, a short tree, no memory)
 // leaves no tree, and whatever `sink` received is to be thrown away.
 LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
+                    const std::function<void()>& beforeRead = {});
+
+// Inflates the list's data into `walk` and says how that went, with the
+// same errors and details an open gives (Document stays null): a walk that
+// stopped ran out of memory; data that ends before the tree does is
+// DataTruncated. `beforeRead` is as for LoadList.
+LoadResult WalkList(ListContainer& container, const std::string& listPath, RecordWalk& walk,
+                    InflateOn where = InflateOn::OwnThread,
                     const std::function<void()>& beforeRead = {});
 
 // The message the user sees for a failed open, in the current language.

@@ -17,10 +17,9 @@ ListReader::~ListReader() = default;
 bool ListReader::Enter(const ListRecord& record, std::uint32_t depth) {
     if (!store_)
         store_ = std::make_unique<RecordStore>();
-    if (store_->Count() >= std::numeric_limits<std::uint32_t>::max() - 1) {
-        outOfMemory_ = true;
+    // Nodes are numbered in 32 bits.
+    if (store_->Count() >= std::numeric_limits<std::uint32_t>::max() - 1)
         return false;
-    }
     const auto index = static_cast<std::uint32_t>(store_->Count());
     // The walk enters a record only once every record below its elder
     // siblings was left: the levels are exactly its ancestors.
@@ -49,24 +48,9 @@ void ListReader::Leave(std::uint32_t) {
     levels_.pop_back();
 }
 
-bool ListReader::Feed(std::span<const std::uint8_t> bytes) {
-    if (outOfMemory_)
-        return false;
-    try {
-        return RecordWalk::Feed(bytes);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    outOfMemory_ = true;
-    store_.reset();
-    levels_ = {};
-    children_ = {};
-    return false;
-}
-
 ReadResult ListReader::Finish() {
     ReadResult result;
-    if (outOfMemory_)
+    if (OutOfMemory())
         result.Error = ReadError::OutOfMemory;
     else if (!HeaderComplete())
         result.Error = ReadError::HeaderTruncated;

@@ -33,15 +33,13 @@ struct ReadResult {
 // the root always, and every 'D' record whose parent has a folder of its own.
 // Bytes after the tree are ignored. Works with an explicit stack: a chain as
 // deep as the list is long is fine.
-class ListReader final : private RecordWalk {
+class ListReader final : public RecordWalk {
 public:
     explicit ListReader(FolderSink* sink);
     ~ListReader() override;
     ListReader(const ListReader&) = delete;
     ListReader& operator=(const ListReader&) = delete;
 
-    // False once memory ran out; the rest of the data is then not wanted.
-    bool Feed(std::span<const std::uint8_t> bytes);
     // The tree, once all the data was fed; on failure nothing of it survives.
     ReadResult Finish();
 
@@ -62,7 +60,6 @@ private:
     // The children of the records in levels_ so far, the deepest one's last:
     // each list is moved into the store as soon as it is complete.
     std::vector<ListNode*> children_;
-    bool outOfMemory_ = false;
 };
 
 // The whole list data at once, through a ListReader.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace dk {
 
@@ -37,6 +39,16 @@ bool RecordWalk::Take(const ListRecord& record) {
 bool RecordWalk::Feed(std::span<const std::uint8_t> bytes) {
     if (stopped_)
         return false;
+    try {
+        return TakeAll(bytes);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    stopped_ = true;
+    return false;
+}
+
+bool RecordWalk::TakeAll(std::span<const std::uint8_t> bytes) {
     if (headerSize_ < HeaderBytes) {
         const std::size_t n = std::min(bytes.size(), HeaderBytes - headerSize_);
         if (n > 0)

@@ -19,14 +19,16 @@ constexpr std::size_t HeaderBytes = 256;
 // its number of children. A subclass hears of each record with its depth,
 // and of each record once all its children arrived. Bytes after the tree
 // are ignored. The walk keeps one counter per level on the way down, so a
-// chain as deep as the list is long is fine. Anything the subclass throws
-// goes out through Feed.
+// chain as deep as the list is long is fine. Memory that cannot be had,
+// here or in the subclass, stops the walk instead of throwing.
 class RecordWalk {
 public:
     virtual ~RecordWalk() = default;
 
-    // False once Enter asked to stop: the rest of the data is not wanted.
+    // False once the walk stopped: the rest of the data is not wanted.
     bool Feed(std::span<const std::uint8_t> bytes);
+    // Whether it stopped, for want of memory.
+    bool OutOfMemory() const { return stopped_; }
 
     bool HeaderComplete() const { return headerSize_ == HeaderBytes; }
     // The header up to its first zero byte.
@@ -36,13 +38,15 @@ public:
 
 protected:
     // `record` lies `depth` levels below the root (0: it is the root), a
-    // child of the record last entered at depth - 1. False stops the walk.
+    // child of the record last entered at depth - 1. False when what it
+    // needs does not fit: the walk stops.
     virtual bool Enter(const ListRecord& record, std::uint32_t depth) = 0;
     // Every child of the record last entered at `depth` has arrived.
     virtual void Leave(std::uint32_t depth) { (void)depth; }
 
 private:
     bool Take(const ListRecord& record);
+    bool TakeAll(std::span<const std::uint8_t> bytes);
 
     std::array<std::uint8_t, HeaderBytes> header_{};
     std::size_t headerSize_ = 0;

@@ -67,11 +67,5 @@ TEST(CatalogueFind, HandsOutcomesOverInItemOrderWhateverOrderTheyFinishIn) {
     EXPECT_FALSE(called);
 }
 
-TEST(CatalogueFind, PrefixesEveryLine) {
-    EXPECT_EQ(PrefixLines("a\tb\nc\n", "L\t"), "L\ta\tb\nL\tc\n");
-    EXPECT_EQ(PrefixLines("", "L\t"), "");
-    EXPECT_EQ(PrefixLines("no end", "L\t"), "L\tno end");
-}
-
 } // namespace
 } // namespace dk

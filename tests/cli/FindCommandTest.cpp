@@ -126,5 +126,50 @@ TEST_F(FindInLists, ReportsListsThatCannotBeOpenedAndSearchesTheOthers) {
     EXPECT_EQ(none.out, "");
 }
 
+
+// Several lists are searched as they are read, without their trees; what is
+// printed must still be, row for row, what the one-list search prints. The
+// root is listed on opening (its folders come first), no other folder is.
+TEST_F(FindInLists, PrintWhatTheOneListSearchPrints) {
+    struct Case {
+        std::string description;
+        std::string mask;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {"F a1\nD b\n  F a2\n  D a3\n    F a4\nF a5\nD a6\n  D c\n    F a7\n", "a", false},
+        {"root \"D:\\Data\"\nD x\n  F xa\nF ax\n  F b\n", "*x", false},
+        {"root \"\"\nF b\nD a\n", "a", false},
+        {"F a\nD b\n", "a", true},
+    };
+    for (const Case& c : cases) {
+        mkdk::ListBuilder list = test::Describe(c.description);
+        if (c.truncated)
+            list.PinLastChildIndex(list.Root(), 5);
+        const std::string path = dir / "case.dk";
+        ASSERT_TRUE(list.WriteListFile(path));
+        for (const bool json : {false, true}) {
+            Arguments one{path, c.mask}, several{c.mask, path, path};
+            if (json) {
+                one.push_back("--json");
+                several.push_back("--json");
+            }
+            const Outcome single = test::RunDklist(RunFind, one);
+            const Outcome multi = test::RunDklist(RunFind, several);
+            std::string rows;
+            for (std::size_t at = 0; at < single.out.size();) {
+                const std::size_t end = single.out.find('\n', at) + 1;
+                const std::string row = single.out.substr(at, end - at);
+                rows += json ? "{\"list\":\"" + path + "\"," + row.substr(1) : path + "\t" + row;
+                at = end;
+            }
+            EXPECT_EQ(multi.out, rows + rows) << c.description;
+            EXPECT_EQ(multi.err, single.err + single.err);
+            EXPECT_EQ(multi.status, c.truncated ? 2 : 0);
+            EXPECT_EQ(single.status, c.truncated ? 1 : 0);
+        }
+    }
+}
+
 } // namespace
 } // namespace dk::cli

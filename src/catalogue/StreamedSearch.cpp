@@ -1,0 +1,135 @@
+#include "catalogue/StreamedSearch.h"
+
+#include "browse/FoldersFirst.h"
+#include "search/NameMask.h"
+#include "search/Search.h"
+
+#include <cstdint>
+#include <new>
+#include <utility>
+
+namespace dk {
+namespace {
+
+// Keeps the path of the record being read, one length per level on the way
+// down, and of each record whose Name fits the mask its record and its path.
+class MatchWalk final : public RecordWalk {
+public:
+    MatchWalk(const NameMask& mask, std::size_t pathBytesLimit, StreamedMatches& found)
+        : mask_(mask), pathBytesLimit_(pathBytesLimit), found_(found) {}
+
+    // The entries right below the root, with where their matches start in
+    // the rows.
+    struct TopEntry {
+        char kind;
+        std::size_t firstRow;
+    };
+
+    bool TooLarge() const { return tooLarge_; }
+    const std::string& Base() const { return base_; }
+    const std::vector<TopEntry>& TopEntries() const { return topEntries_; }
+
+private:
+    bool Enter(const ListRecord& record, std::uint32_t depth) override {
+        const std::string_view name = record.Name();
+        if (depth == 0) {
+            // The root is not tested, as in the window.
+            base_ = SearchBaseOf(name);
+            path_ = base_;
+            lengths_.assign(1, path_.size());
+            return true;
+        }
+        path_.resize(lengths_[depth - 1]);
+        path_ += '\\';
+        path_ += name;
+        lengths_.resize(depth);
+        lengths_.push_back(path_.size());
+        if (depth == 1)
+            topEntries_.push_back({record.Kind(), found_.Rows.size()});
+        if (!mask_.Matches(name))
+            return true;
+        pathBytes_ += path_.size();
+        if (pathBytes_ > pathBytesLimit_ || path_.size() > UINT32_MAX) {
+            tooLarge_ = true;
+            return false;
+        }
+        // The store only decodes the matches here; they form no tree.
+        found_.Rows.push_back(&found_.Records->Add(record, nullptr, 0).Record);
+        found_.Paths.push_back(path_);
+        return true;
+    }
+
+    const NameMask& mask_;
+    const std::size_t pathBytesLimit_;
+    StreamedMatches& found_;
+    std::string base_;
+    std::string path_;
+    std::vector<std::size_t> lengths_; // of path_ at each level
+    std::vector<TopEntry> topEntries_;
+    std::size_t pathBytes_ = 0;
+    bool tooLarge_ = false;
+};
+
+// Opening a list lists its root folder, which puts the root's folders first
+// in the tree before any search walks it; every other folder is walked in the
+// list's order. The matches of each entry below the root move as one.
+void InRootListingOrder(StreamedMatches& found, const std::vector<MatchWalk::TopEntry>& top) {
+    std::vector<std::size_t> order(top.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    FoldersFirstPass(
+        order.size(), [&](std::size_t i) { return top[order[i]].kind; },
+        [&](std::size_t i, std::size_t j) { std::swap(order[i], order[j]); });
+    std::vector<const NodeRecord*> rows;
+    PathList paths;
+    rows.reserve(found.Rows.size());
+    for (const std::size_t entry : order) {
+        const std::size_t end = entry + 1 < top.size() ? top[entry + 1].firstRow : found.Rows.size();
+        for (std::size_t row = top[entry].firstRow; row < end; ++row) {
+            rows.push_back(found.Rows[row]);
+            paths.push_back(found.Paths[row]);
+        }
+    }
+    found.Rows = std::move(rows);
+    found.Paths = std::move(paths);
+}
+
+} // namespace
+
+StreamedMatches SearchWhileReading(ListContainer& container, const std::string& listPath,
+                                   std::string typedMask, const TextCodec& codec,
+                                   std::size_t pathBytesLimit) {
+    StreamedMatches found;
+    NormaliseMask(typedMask);
+    const NameMask mask(typedMask, codec.UpperTable());
+    found.Records = std::make_unique<RecordStore>();
+    MatchWalk walk(mask, pathBytesLimit, found);
+    found.Read = WalkList(container, listPath, walk, InflateOn::CallingThread);
+    found.TooLarge = walk.TooLarge();
+    if (found.Read.Error != LoadError::None || found.TooLarge) {
+        // Part of the results would read as all of them.
+        found.Rows = {};
+        found.Paths = PathList{};
+        found.Records.reset();
+        return found;
+    }
+    try {
+        InRootListingOrder(found, walk.TopEntries());
+    } catch (const std::bad_alloc&) {
+        found.Rows = {};
+        found.Paths = PathList{};
+        found.Records.reset();
+        found.TooLarge = true;
+        return found;
+    }
+    FoldersFirstPass(
+        found.Rows.size(), [&](std::size_t i) { return found.Rows[i]->Kind(); },
+        [&](std::size_t i, std::size_t j) {
+            std::swap(found.Rows[i], found.Rows[j]);
+            found.Paths.swap(i, j);
+        });
+    found.CaptionSkip = walk.Base().size() + 1;
+    return found;
+}
+
+} // namespace dk
