@@ -3,12 +3,15 @@
 #include "browse/FolderTree.h"
 #include "browse/ListFolder.h"
 #include "browse/ShownList.h"
+#include "browse/WindowState.h"
+#include "catalogue/StreamedSearch.h"
 #include "list/ExtendedSize.h"
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
 #include "list/ReadNode.h"
 #include "list/TextCodec.h"
+#include "search/Search.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -256,17 +259,65 @@ std::string CompareWithData(const ListDocument& document, std::span<const std::u
     return {};
 }
 
+// The search of several lists reads each list without building its tree. It
+// must refuse what opening refuses, and otherwise find what the window finds
+// right after opening (the root listed, nothing else): same rows, same paths.
+// The mask is the first letter of the first name below the root, so that
+// something is found.
+std::string CompareStreamedSearch(const std::string& listPath, const LoadResult& opened,
+                                  WindowState* window) {
+    std::string mask = "e";
+    if (window && window->Root()->Children.size() > 0 &&
+        window->Root()->Children[0]->Record->HasName())
+        mask = window->Root()->Children[0]->Record->Name().substr(0, 1);
+    ListContainer container;
+    const auto codec = TextCodec::Create(DefaultEncoding);
+    const StreamedMatches streamed = SearchWhileReading(container, listPath, mask, *codec);
+    if (!window)
+        return streamed.Read.Error == opened.Error && streamed.Rows.empty()
+                   ? std::string()
+                   : "the streamed search does not fail as opening does";
+    if (streamed.Read.Error != LoadError::None)
+        return "the streamed search fails on a list that opens: " + streamed.Read.Detail;
+    ListNode& root = *window->Root();
+    ListFolder(window->Shown, std::string(root.Record->Name()) + "*", root, {});
+    const bool fits = RunSearch(*window, mask) == SearchOutcome::Shown;
+    if (!fits || streamed.TooLarge)
+        return fits == !streamed.TooLarge ? std::string() : "the searches disagree on fitting";
+    const SearchState& search = window->Search;
+    if (streamed.Rows.size() != search.SearchResults.size())
+        return "the streamed search finds " + std::to_string(streamed.Rows.size()) +
+               " rows, the window " + std::to_string(search.SearchResults.size());
+    for (std::size_t i = 0; i < streamed.Rows.size(); ++i)
+        if (streamed.Paths[i] != search.ResultPaths[i] ||
+            streamed.Rows[i]->Name() != search.SearchResults[i]->Record->Name() ||
+            streamed.Rows[i]->SizeBytes() != search.SearchResults[i]->Record->SizeBytes() ||
+            streamed.Rows[i]->Modified() != search.SearchResults[i]->Record->Modified())
+            return "the streamed search's row " + std::to_string(i) + " differs";
+    if (streamed.CaptionSkip != search.SearchBase.size() + 1)
+        return "the streamed search's captions differ";
+    return {};
+}
+
 FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> data = {}) {
     FuzzOutcome outcome;
     LoadResult first = Open(listPath, nullptr);
-    if (first.Error != LoadError::None)
-        return outcome; // refusing a damaged list is the right answer
+    if (first.Error != LoadError::None) {
+        // Refusing a damaged list is the right answer.
+        outcome.Finding = CompareStreamedSearch(listPath, first, nullptr);
+        return outcome;
+    }
     outcome.Loaded = true;
-    ListDocument& document = *first.Document;
+    WindowState window;
+    window.Document = std::move(first.Document);
+    window.Codec = TextCodec::Create(DefaultEncoding);
+    ListDocument& document = *window.Document;
     if (!data.empty())
         outcome.Finding = CompareWithData(document, data);
     if (outcome.Finding.empty())
         outcome.Finding = CheckTree(document);
+    if (outcome.Finding.empty())
+        outcome.Finding = CompareStreamedSearch(listPath, first, &window);
     if (!outcome.Finding.empty())
         return outcome;
     ListEveryFolder(*document.Root());
