@@ -5,6 +5,9 @@
 // it is, otherwise one is made in the scratch folder, TMPDIR or /tmp).
 // Every phase runs in a child process of its own, so each starts from the
 // same memory and its peak is its own.
+// Usage: list_bench --scaling SMALL BIG  times opening two such lists in
+// turns, with ISA-L streaming each entry alone, so that how the open grows
+// with the list is told apart from how fast the machine is at the moment.
 #include "BenchUtil.h"
 
 #include "Synthetic.h"
@@ -151,9 +154,56 @@ std::uint64_t InflateZlib(const Entry& entry) {
     return sum;
 }
 
+double OpenSeconds(const std::string& listPath) {
+    return InChild([&] {
+        dk::ListContainer container;
+        dk::LoadResult loaded;
+        const double seconds =
+            bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
+        if (loaded.Error != dk::LoadError::None)
+            std::abort();
+        return std::vector<double>{seconds};
+    })[0];
+}
+
+std::vector<double> IsalSeconds(const std::string& listPath) {
+    return InChild([&] {
+        const Entry entry = ReadEntry(listPath);
+        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }),
+                                   double(entry.size)};
+    });
+}
+
+// Opens of the two lists alternate, the best of each kept: a machine that
+// slows down for a while slows both alike.
+int Scaling(const std::string& small, const std::string& big) {
+    constexpr int Rounds = 7;
+    double smallOpen = 1e300, bigOpen = 1e300, smallInflate = 1e300, bigInflate = 1e300;
+    double smallSize = 0, bigSize = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        smallOpen = std::min(smallOpen, OpenSeconds(small));
+        bigOpen = std::min(bigOpen, OpenSeconds(big));
+        const std::vector<double> s = IsalSeconds(small), b = IsalSeconds(big);
+        smallInflate = std::min(smallInflate, s[0]);
+        bigInflate = std::min(bigInflate, b[0]);
+        smallSize = s[1];
+        bigSize = b[1];
+    }
+    const double records = (bigSize - 256) / (smallSize - 256);
+    std::printf("scaling: %.0f records against %.0f (%.2fx), best of %d in turns\n",
+                (bigSize - 256) / 600, (smallSize - 256) / 600, records, Rounds);
+    std::printf("open:  %.3f s against %.3f s, %.2fx (goal <= 10.5x for 10x the records)\n",
+                bigOpen, smallOpen, bigOpen / smallOpen);
+    std::printf("ISA-L streaming the entries alone: %.3f s against %.3f s, %.2fx\n", bigInflate,
+                smallInflate, bigInflate / smallInflate);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--scaling") == 0)
+        return Scaling(argv[2], argv[3]);
     const std::uint64_t records = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
     const std::string folder = bench::ScratchFolder("list");
     std::string listPath = argc > 2 ? argv[2] : folder + "/synthetic.dk";
@@ -170,7 +220,7 @@ int main(int argc, char** argv) {
         }
     }
     const double n = static_cast<double>(records);
-    const int rounds = records > 3'000'000 ? 2 : 3;
+    const int rounds = records > 3'000'000 ? 3 : 5;
 
     // The floor: libdeflate inflating the entry in one call into a buffer
     // whose pages are already there. And the two streaming inflaters.
