@@ -106,21 +106,20 @@ StreamedMatches SearchWhileReading(ListContainer& container, const std::string& 
     MatchWalk walk(mask, pathBytesLimit, found);
     found.Read = WalkList(container, listPath, walk, InflateOn::CallingThread);
     found.TooLarge = walk.TooLarge();
-    if (found.Read.Error != LoadError::None || found.TooLarge) {
-        // Part of the results would read as all of them.
+    // Part of the results would read as all of them: rows go whole or not at all.
+    const auto nothing = [&] {
         found.Rows = {};
         found.Paths = PathList{};
         found.Records.reset();
-        return found;
-    }
+        return std::move(found);
+    };
+    if (found.Read.Error != LoadError::None || found.TooLarge)
+        return nothing();
     try {
         InRootListingOrder(found, walk.TopEntries());
     } catch (const std::bad_alloc&) {
-        found.Rows = {};
-        found.Paths = PathList{};
-        found.Records.reset();
         found.TooLarge = true;
-        return found;
+        return nothing();
     }
     FoldersFirstPass(
         found.Rows.size(), [&](std::size_t i) { return found.Rows[i]->Kind(); },
