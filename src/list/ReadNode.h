@@ -25,14 +25,12 @@ struct ReadResult {
     std::unique_ptr<ListDocument> Document;
 };
 
-// Reads the header and then the whole tree from list data handed over in
-// pieces of any size as it is inflated: the root record with every record
-// below it, in pre-order, each record declaring its number of children.
-// Each record is decoded into the tree as it arrives; the data itself is
-// never kept. Folders are reported to `sink` (may be null) as they are read:
-// the root always, and every 'D' record whose parent has a folder of its own.
-// Bytes after the tree are ignored. Works with an explicit stack: a chain as
-// deep as the list is long is fine.
+// Builds the whole tree from list data fed to it (RecordWalk::Feed) in
+// pieces of any size as it is inflated. Each record is decoded into the tree
+// as it arrives, and each folder's child list is linked as soon as its last
+// child did; the data itself is never kept. Folders are reported to `sink`
+// (may be null) as they are read: the root always, and every 'D' record
+// whose parent has a folder of its own.
 class ListReader final : public RecordWalk {
 public:
     explicit ListReader(FolderSink* sink);
