@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The window's remembered size and places go to the scratch folder.
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    const std::string picture = folder + "/window.png";
-    constexpr int Rounds = 5;
+    // An uncompressed picture: the time goes to drawing, not to compressing it.
+    const std::string picture = folder + "/window.bmp";
+    constexpr int Rounds = 9;
 
     bool failed = false;
     const double empty = bench::BestSeconds(
