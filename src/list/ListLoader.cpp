@@ -1,6 +1,7 @@
 #include "list/ListLoader.h"
 
 #include "list/ReadNode.h"
+#include "session/VectorRegisters.h"
 
 namespace dk {
 namespace {
@@ -15,6 +16,8 @@ public:
         empty_ = size == 0;
         if (!empty_ && beforeRead_)
             beforeRead_();
+        // The pieces are taken on this thread, which may just have drawn.
+        ClearVectorUpperHalves();
     }
     bool Take(std::span<const std::uint8_t> bytes) override { return walk_.Feed(bytes); }
 

@@ -23,9 +23,10 @@ void PaintNow(QWidget& window) {
     }
     // The window manager frames a window just after it maps it, and a frame
     // drawn around it clears it once more; a moment more lets that pass. A
-    // window that was there at once (no window manager in between) needs no
-    // such moment.
-    const QDeadlineTimer settled(waited ? 30 : 0);
+    // window that was there at once (no window manager in between), or that
+    // has no frame, needs no such moment.
+    const bool framed = !(window.windowFlags() & Qt::FramelessWindowHint);
+    const QDeadlineTimer settled(waited && framed ? 30 : 0);
     while (!settled.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(2);

@@ -1,5 +1,7 @@
 #include "output/ProgressRun.h"
 
+#include "session/VectorRegisters.h"
+
 #include <algorithm>
 
 namespace dk {
@@ -35,8 +37,11 @@ void ProgressRun::Step() {
     if (percent_ == position_)
         return;
     position_ = static_cast<int>(std::clamp<std::int64_t>(percent_, 0, 100));
-    if (window_)
+    if (window_) {
         window_->ShowPosition(position_);
+        // The walk goes on on the thread that has just drawn the bar.
+        ClearVectorUpperHalves();
+    }
 }
 
 void ProgressRun::Advance(std::int64_t steps) {

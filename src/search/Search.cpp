@@ -2,6 +2,7 @@
 
 #include "browse/FoldersFirst.h"
 #include "browse/ShowSearchResults.h"
+#include "session/VectorRegisters.h"
 
 #include <cstdint>
 #include <new>
@@ -107,6 +108,8 @@ SearchOutcome RunSearch(WindowState& state, std::string typedMask, std::size_t p
     const NameMask mask(search.SearchMask,
                         state.Codec ? state.Codec->UpperTable() : AsciiUpperTable());
 
+    // The busy window has just been drawn on this thread.
+    ClearVectorUpperHalves();
     const SearchError error =
         CollectMatches(*root, mask, base, search.ResultPaths, search.SearchResults, pathBytesLimit);
     if (error != SearchError::None) {
