@@ -19,6 +19,7 @@
 #include "marks/Marks.h"
 #include "output/BusyWindow.h"
 #include "output/PaintNow.h"
+#include "session/VectorRegisters.h"
 #include "output/PrintCommand.h"
 #include "output/SaveListCommand.h"
 #include "output/TextExportCommand.h"
@@ -131,6 +132,8 @@ void MainWindow::Guarded(const std::function<void()>& command) {
     // whichever way it is asked for.
     if (LongOperationRunning())
         return;
+    // A command's walk over the list starts right after the toolkit drew.
+    ClearVectorUpperHalves();
     // Commands report the failures they expect themselves; anything else
     // (memory running out, say) ends the command with a word to the user
     // instead of escaping into the event loop.
