@@ -24,6 +24,15 @@ bool CliSession::Open(const std::string& listPath) {
     return true;
 }
 
+void CliSession::PrepareWorker(CliSession& worker, std::ostream& out) const {
+    worker.Texts = Texts;
+    worker.Out = &out;
+    worker.Err = &out;
+    // Multi-byte code pages convert through iconv descriptors, which are not
+    // for sharing between threads.
+    worker.State.Codec = TextCodec::Create(State.Codec->Name());
+}
+
 int CliSession::FailOpen(const LoadResult& loaded, const std::string& listPath) const {
     std::string message = LoadMessage(Texts, loaded.Error, listPath);
     if (!loaded.Detail.empty())

@@ -43,6 +43,10 @@ struct CliSession {
     // as it was when that fails); returns the exit status.
     int Save();
 
+    // Makes `worker` a session for another thread: the same texts and code
+    // page with a codec of its own, printing to `out`.
+    void PrepareWorker(CliSession& worker, std::ostream& out) const;
+
     // Prints "dklist: " and the message to Err; returns the failing exit status.
     int Fail(const std::string& message) const;
 };

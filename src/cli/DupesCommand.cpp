@@ -48,16 +48,6 @@ std::optional<std::uint64_t> ParseSize(const std::string& text) {
     return value << shift;
 }
 
-// A session of its own for a worker, set up as `session` is.
-void PrepareWorker(const CliSession& session, CliSession& one, std::ostream& err) {
-    one.Texts = session.Texts;
-    one.Out = &err;
-    one.Err = &err;
-    // A codec of its own: multi-byte code pages convert through iconv
-    // descriptors, which are not for sharing between threads.
-    one.State.Codec = TextCodec::Create(session.State.Codec->Name());
-}
-
 } // namespace
 
 // Each list is read twice, one list per worker at a time: first for a key per
@@ -91,7 +81,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
         [&](std::size_t item) {
             std::ostringstream err;
             CliSession one;
-            PrepareWorker(session, one, err);
+            session.PrepareWorker(one, err);
             ListOutcome outcome;
             outcome.Failed = !one.Open(lists[item]);
             if (!outcome.Failed)
@@ -118,7 +108,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
         [&](std::size_t item) {
             std::ostringstream err;
             CliSession one;
-            PrepareWorker(session, one, err);
+            session.PrepareWorker(one, err);
             ListOutcome outcome;
             // The list may have changed or gone since the first pass.
             outcome.Failed = !one.Open(lists[again[item]]);

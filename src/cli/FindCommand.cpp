@@ -35,10 +35,11 @@ int FindInList(CliSession& session, const std::string& list, const std::string& 
 
 // One list of several, searched as it is read without building its tree;
 // its rows as FindInList prints them, each after the list's path.
-ListOutcome FindWhileReading(CliSession& one, const std::string& list, const std::string& maskBytes,
-                             bool json) {
+ListOutcome FindWhileReading(const CliSession& session, const std::string& list,
+                             const std::string& maskBytes, bool json) {
     std::ostringstream err;
-    one.Err = &err;
+    CliSession one;
+    session.PrepareWorker(one, err);
     ListOutcome outcome;
     ListContainer container;
     const StreamedMatches found =
@@ -72,14 +73,7 @@ int FindInLists(CliSession& session, const std::vector<std::string>& lists, cons
     const std::string maskBytes = session.Bytes(mask);
     RunInOrder(
         lists.size(), 0,
-        [&](std::size_t item) {
-            CliSession one;
-            one.Texts = session.Texts;
-            // A codec of its own: multi-byte code pages convert through iconv
-            // descriptors, which are not for sharing between threads.
-            one.State.Codec = TextCodec::Create(session.State.Codec->Name());
-            return FindWhileReading(one, lists[item], maskBytes, json);
-        },
+        [&](std::size_t item) { return FindWhileReading(session, lists[item], maskBytes, json); },
         [&](std::size_t, ListOutcome& outcome) {
             *session.Out << outcome.Out;
             *session.Err << outcome.Err;
