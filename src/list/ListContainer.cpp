@@ -12,8 +12,8 @@
 #include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
-#include <libdeflate.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -188,7 +188,9 @@ Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
         total += produced;
         if (total > inflation.size)
             return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
-        crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, space.data(), produced));
+        // The inflater sets the pace of an open: ISA-L's CRC takes less than
+        // half the time of libdeflate's, on a piece that is still in cache.
+        crc = crc32_gzip_refl(crc, space.data(), produced);
         out.Commit(produced);
         if (state->block_state == ISAL_BLOCK_FINISH)
             break;
