@@ -169,33 +169,49 @@ double OpenSeconds(const std::string& listPath) {
 std::vector<double> IsalSeconds(const std::string& listPath) {
     return InChild([&] {
         const Entry entry = ReadEntry(listPath);
-        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }),
-                                   double(entry.size)};
+        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }), double(entry.size)};
     });
 }
 
 // Opens of the two lists alternate, the best of each kept: a machine that
-// slows down for a while slows both alike.
+// slows down for a while slows both alike. This machine also stalls a
+// running program for tens of milliseconds now and then; the best of a few
+// short opens misses every stall, the best of a few long ones hardly ever
+// does. So the small list's figure is also taken as the sum of as many cold
+// opens in a row as make up the big list's records: the same records, the
+// same span of time, the same exposure to stalls.
 int Scaling(const std::string& small, const std::string& big) {
     constexpr int Rounds = 7;
-    double smallOpen = 1e300, bigOpen = 1e300, smallInflate = 1e300, bigInflate = 1e300;
-    double smallSize = 0, bigSize = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        smallOpen = std::min(smallOpen, OpenSeconds(small));
-        bigOpen = std::min(bigOpen, OpenSeconds(big));
-        const std::vector<double> s = IsalSeconds(small), b = IsalSeconds(big);
-        smallInflate = std::min(smallInflate, s[0]);
-        bigInflate = std::min(bigInflate, b[0]);
-        smallSize = s[1];
-        bigSize = b[1];
-    }
+    const double smallSize = IsalSeconds(small)[1], bigSize = IsalSeconds(big)[1];
     const double records = (bigSize - 256) / (smallSize - 256);
-    std::printf("scaling: %.0f records against %.0f (%.2fx), best of %d in turns\n",
+    const int repeats = std::max(1, int(records + 0.5));
+    struct Figures {
+        double single = 1e300, summed = 1e300, big = 1e300;
+    } open, inflate;
+    for (int round = 0; round < Rounds; ++round) {
+        open.big = std::min(open.big, OpenSeconds(big));
+        inflate.big = std::min(inflate.big, IsalSeconds(big)[0]);
+        double opens = 0, inflates = 0;
+        for (int i = 0; i < repeats; ++i) {
+            const double o = OpenSeconds(small), f = IsalSeconds(small)[0];
+            open.single = std::min(open.single, o);
+            inflate.single = std::min(inflate.single, f);
+            opens += o;
+            inflates += f;
+        }
+        open.summed = std::min(open.summed, opens);
+        inflate.summed = std::min(inflate.summed, inflates);
+    }
+    std::printf("scaling: %.0f records against %.0f (%.2fx), best of %d rounds in turns\n",
                 (bigSize - 256) / 600, (smallSize - 256) / 600, records, Rounds);
-    std::printf("open:  %.3f s against %.3f s, %.2fx (goal <= 10.5x for 10x the records)\n",
-                bigOpen, smallOpen, bigOpen / smallOpen);
-    std::printf("ISA-L streaming the entries alone: %.3f s against %.3f s, %.2fx\n", bigInflate,
-                smallInflate, bigInflate / smallInflate);
+    const auto print = [&](const char* what, const Figures& f, const char* goal) {
+        std::printf("%s: %.3f s against %d in a row %.3f s, %.2fx%s; against the best one "
+                    "%.3f s, %.2fx\n",
+                    what, f.big, repeats, f.summed, f.big / f.summed * repeats, goal, f.single,
+                    f.big / f.single);
+    };
+    print("open", open, " (goal <= 10.5x for 10x the records)");
+    print("ISA-L streaming the entries alone", inflate, "");
     return 0;
 }
 
@@ -211,7 +227,8 @@ int main(int argc, char** argv) {
         const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
         const dk::PackResult made = dk::PackList(
             [&](dk::DataOutput& out) {
-                return dk::mkdk::WriteSynthetic(bench::StandardShape(records), *codec, out, nullptr);
+                return dk::mkdk::WriteSynthetic(bench::StandardShape(records), *codec, out,
+                                                nullptr);
             },
             listPath, {});
         if (made.Error != dk::ContainerError::None) {
@@ -231,17 +248,18 @@ int main(int argc, char** argv) {
         double best = 1e300;
         for (int i = 0; i < rounds; ++i)
             best = std::min(best, bench::Seconds([&] {
-                std::size_t actual = 0;
-                if (libdeflate_deflate_decompress(d, entry.packed.data(), entry.packed.size(),
-                                                  out.data(), out.size(), &actual) !=
-                    LIBDEFLATE_SUCCESS)
-                    std::abort();
-            }));
+                                std::size_t actual = 0;
+                                if (libdeflate_deflate_decompress(
+                                        d, entry.packed.data(), entry.packed.size(), out.data(),
+                                        out.size(), &actual) != LIBDEFLATE_SUCCESS)
+                                    std::abort();
+                            }));
         libdeflate_free_decompressor(d);
         out = {};
         const double isal = bench::BestSeconds(rounds, [&] { InflateIsal(entry); });
         const double zlib = bench::BestSeconds(1, [&] { InflateZlib(entry); });
-        return std::vector<double>{best, isal, zlib, double(entry.packed.size()), double(entry.size)};
+        return std::vector<double>{best, isal, zlib, double(entry.packed.size()),
+                                   double(entry.size)};
     });
     std::printf("list: %llu records, entry %.0f bytes packed, %.0f bytes of data\n",
                 static_cast<unsigned long long>(records), floor[3], floor[4]);
@@ -261,20 +279,18 @@ int main(int argc, char** argv) {
         if (loaded.Error != dk::LoadError::None)
             std::abort();
         const auto after = ProcFigures();
-        std::vector<double> figures{
-            after.at("VmRSS") - before.at("VmRSS"),
-            after.at("RssAnon") - before.at("RssAnon"),
-            after.at("RssFile") - before.at("RssFile"),
-            after.at("RssShmem") - before.at("RssShmem"),
-            after.at("VmHWM") - before.at("VmRSS"),
-            after.at("wchar") - before.at("wchar"),
-            after.at("write_bytes") - before.at("write_bytes"),
-            after.at("VmRSS")};
+        std::vector<double> figures{after.at("VmRSS") - before.at("VmRSS"),
+                                    after.at("RssAnon") - before.at("RssAnon"),
+                                    after.at("RssFile") - before.at("RssFile"),
+                                    after.at("RssShmem") - before.at("RssShmem"),
+                                    after.at("VmHWM") - before.at("VmRSS"),
+                                    after.at("wchar") - before.at("wchar"),
+                                    after.at("write_bytes") - before.at("write_bytes"),
+                                    after.at("VmRSS")};
         for (int i = 1; i < rounds; ++i) {
             loaded = {};
-            best = std::min(best, bench::Seconds([&] {
-                                loaded = dk::LoadList(container, listPath, nullptr);
-                            }));
+            best = std::min(
+                best, bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); }));
         }
         figures.push_back(best);
         figures.push_back(cpu);
@@ -288,8 +304,9 @@ int main(int argc, char** argv) {
                 open[0] / n, open[1] / n, open[2] / n, open[3] / n, open[7] / 1e6);
     std::printf("peak during open: %.1f B/record above the start (goal <= 250, aim 150)\n",
                 open[4] / n);
-    std::printf("written by the open: %.0f bytes through write calls, %.0f bytes to disk (goal 0)\n",
-                open[5], open[6]);
+    std::printf(
+        "written by the open: %.0f bytes through write calls, %.0f bytes to disk (goal 0)\n",
+        open[5], open[6]);
 
     // Saving: the whole Save command, a progress run over every record and
     // the packing, of the list as it was opened, into the scratch folder: a
@@ -306,17 +323,19 @@ int main(int argc, char** argv) {
         const double cpuBefore = CpuSeconds();
         const int saves = records > 3'000'000 ? 1 : 2;
         for (int i = 0; i < saves; ++i)
-            best = std::min(best, bench::Seconds([&] {
-                dk::ProgressRun run;
-                run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
-                if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
-                    dk::SaveError::None)
-                    std::abort();
-                run.End();
-            }));
+            best =
+                std::min(best, bench::Seconds([&] {
+                             dk::ProgressRun run;
+                             run.Start(dk::ProgressKindSaving,
+                                       dk::SaveProgressTotal(*loaded.Document), nullptr);
+                             if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
+                                 dk::SaveError::None)
+                                 std::abort();
+                             run.End();
+                         }));
         const auto after = ProcFigures();
-        return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"),
-                                   before.at("VmRSS"), (CpuSeconds() - cpuBefore) / saves};
+        return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"), before.at("VmRSS"),
+                                   (CpuSeconds() - cpuBefore) / saves};
     });
     std::printf("save:  %.3f s (processor time %.3f s); peak %.1f B/record above the open "
                 "list, %.1f B/record in all (goal <= 250, aim 150)\n",
