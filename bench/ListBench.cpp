@@ -169,7 +169,8 @@ double OpenSeconds(const std::string& listPath) {
 std::vector<double> IsalSeconds(const std::string& listPath) {
     return InChild([&] {
         const Entry entry = ReadEntry(listPath);
-        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }), double(entry.size)};
+        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }),
+                                   double(entry.size)};
     });
 }
 
@@ -227,8 +228,7 @@ int main(int argc, char** argv) {
         const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
         const dk::PackResult made = dk::PackList(
             [&](dk::DataOutput& out) {
-                return dk::mkdk::WriteSynthetic(bench::StandardShape(records), *codec, out,
-                                                nullptr);
+                return dk::mkdk::WriteSynthetic(bench::StandardShape(records), *codec, out, nullptr);
             },
             listPath, {});
         if (made.Error != dk::ContainerError::None) {
@@ -248,18 +248,17 @@ int main(int argc, char** argv) {
         double best = 1e300;
         for (int i = 0; i < rounds; ++i)
             best = std::min(best, bench::Seconds([&] {
-                                std::size_t actual = 0;
-                                if (libdeflate_deflate_decompress(
-                                        d, entry.packed.data(), entry.packed.size(), out.data(),
-                                        out.size(), &actual) != LIBDEFLATE_SUCCESS)
-                                    std::abort();
-                            }));
+                std::size_t actual = 0;
+                if (libdeflate_deflate_decompress(d, entry.packed.data(), entry.packed.size(),
+                                                  out.data(), out.size(), &actual) !=
+                    LIBDEFLATE_SUCCESS)
+                    std::abort();
+            }));
         libdeflate_free_decompressor(d);
         out = {};
         const double isal = bench::BestSeconds(rounds, [&] { InflateIsal(entry); });
         const double zlib = bench::BestSeconds(1, [&] { InflateZlib(entry); });
-        return std::vector<double>{best, isal, zlib, double(entry.packed.size()),
-                                   double(entry.size)};
+        return std::vector<double>{best, isal, zlib, double(entry.packed.size()), double(entry.size)};
     });
     std::printf("list: %llu records, entry %.0f bytes packed, %.0f bytes of data\n",
                 static_cast<unsigned long long>(records), floor[3], floor[4]);
@@ -279,18 +278,20 @@ int main(int argc, char** argv) {
         if (loaded.Error != dk::LoadError::None)
             std::abort();
         const auto after = ProcFigures();
-        std::vector<double> figures{after.at("VmRSS") - before.at("VmRSS"),
-                                    after.at("RssAnon") - before.at("RssAnon"),
-                                    after.at("RssFile") - before.at("RssFile"),
-                                    after.at("RssShmem") - before.at("RssShmem"),
-                                    after.at("VmHWM") - before.at("VmRSS"),
-                                    after.at("wchar") - before.at("wchar"),
-                                    after.at("write_bytes") - before.at("write_bytes"),
-                                    after.at("VmRSS")};
+        std::vector<double> figures{
+            after.at("VmRSS") - before.at("VmRSS"),
+            after.at("RssAnon") - before.at("RssAnon"),
+            after.at("RssFile") - before.at("RssFile"),
+            after.at("RssShmem") - before.at("RssShmem"),
+            after.at("VmHWM") - before.at("VmRSS"),
+            after.at("wchar") - before.at("wchar"),
+            after.at("write_bytes") - before.at("write_bytes"),
+            after.at("VmRSS")};
         for (int i = 1; i < rounds; ++i) {
             loaded = {};
-            best = std::min(
-                best, bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); }));
+            best = std::min(best, bench::Seconds([&] {
+                                loaded = dk::LoadList(container, listPath, nullptr);
+                            }));
         }
         figures.push_back(best);
         figures.push_back(cpu);
@@ -304,9 +305,8 @@ int main(int argc, char** argv) {
                 open[0] / n, open[1] / n, open[2] / n, open[3] / n, open[7] / 1e6);
     std::printf("peak during open: %.1f B/record above the start (goal <= 250, aim 150)\n",
                 open[4] / n);
-    std::printf(
-        "written by the open: %.0f bytes through write calls, %.0f bytes to disk (goal 0)\n",
-        open[5], open[6]);
+    std::printf("written by the open: %.0f bytes through write calls, %.0f bytes to disk (goal 0)\n",
+                open[5], open[6]);
 
     // Saving: the whole Save command, a progress run over every record and
     // the packing, of the list as it was opened, into the scratch folder: a
@@ -323,19 +323,17 @@ int main(int argc, char** argv) {
         const double cpuBefore = CpuSeconds();
         const int saves = records > 3'000'000 ? 1 : 2;
         for (int i = 0; i < saves; ++i)
-            best =
-                std::min(best, bench::Seconds([&] {
-                             dk::ProgressRun run;
-                             run.Start(dk::ProgressKindSaving,
-                                       dk::SaveProgressTotal(*loaded.Document), nullptr);
-                             if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
-                                 dk::SaveError::None)
-                                 std::abort();
-                             run.End();
-                         }));
+            best = std::min(best, bench::Seconds([&] {
+                dk::ProgressRun run;
+                run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
+                if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
+                    dk::SaveError::None)
+                    std::abort();
+                run.End();
+            }));
         const auto after = ProcFigures();
-        return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"), before.at("VmRSS"),
-                                   (CpuSeconds() - cpuBefore) / saves};
+        return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"),
+                                   before.at("VmRSS"), (CpuSeconds() - cpuBefore) / saves};
     });
     std::printf("save:  %.3f s (processor time %.3f s); peak %.1f B/record above the open "
                 "list, %.1f B/record in all (goal <= 250, aim 150)\n",

@@ -19,12 +19,12 @@
 #include "marks/Marks.h"
 #include "output/BusyWindow.h"
 #include "output/PaintNow.h"
-#include "session/VectorRegisters.h"
 #include "output/PrintCommand.h"
 #include "output/SaveListCommand.h"
 #include "output/TextExportCommand.h"
 #include "search/SearchCommand.h"
 #include "search/SearchDialog.h"
+#include "session/VectorRegisters.h"
 
 #include <QAction>
 #include <QApplication>

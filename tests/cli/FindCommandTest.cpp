@@ -126,7 +126,6 @@ TEST_F(FindInLists, ReportsListsThatCannotBeOpenedAndSearchesTheOthers) {
     EXPECT_EQ(none.out, "");
 }
 
-
 // Several lists are searched as they are read, without their trees; what is
 // printed must still be, row for row, what the one-list search prints. The
 // root is listed on opening (its folders come first), no other folder is.
