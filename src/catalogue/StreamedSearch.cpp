@@ -53,8 +53,10 @@ private:
             tooLarge_ = true;
             return false;
         }
-        // The store only decodes the matches here; they form no tree.
-        found_.Rows.push_back(&found_.Records->Add(record, nullptr, 0).Record);
+        // The store only decodes the matches here; they form no tree. Given
+        // their true depth, their Levels agree with it and no record's bytes
+        // are kept beside its fields.
+        found_.Rows.push_back(&found_.Records->Add(record, nullptr, depth).Record);
         found_.Paths.push_back(path_);
         return true;
     }

@@ -127,8 +127,10 @@ ListNode& RecordStore::Add(const ListRecord& raw, ListNode* parent, std::uint32_
     ListNode* node = new (&Node(index)) ListNode{};
     ++count_;
     node->Parent = parent;
+    // The first record sets the root's Level, whatever its depth: a store of
+    // search matches starts anywhere in the tree.
     if (index == 0)
-        levelBase_ = raw.Level();
+        levelBase_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.Level()) - depth);
 
     // Whatever the fields cannot give back is noticed on the way: bytes after
     // a text's end, reserved bytes, a size that is no whole number or not

@@ -26,7 +26,8 @@ public:
     RecordStore& operator=(const RecordStore&) = delete;
 
     // Decodes `raw` as the next record: a child of `parent` (null for the
-    // root) `depth` levels below the root, declaring `declared` children.
+    // root, or for a record kept without its tree), `depth` levels below
+    // the root.
     ListNode& Add(const ListRecord& raw, ListNode* parent, std::uint32_t depth);
 
     // A lasting copy of a node's child list, for its Children.

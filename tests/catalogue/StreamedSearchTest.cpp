@@ -1,0 +1,32 @@
+#include "catalogue/StreamedSearch.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace dk {
+namespace {
+
+// The matches of a search made while reading are decoded on their own, away
+// from their tree; an ordinary record found at any depth must still be held
+// by its fields alone, not as a copy of its 600 bytes.
+TEST(StreamedSearch, MatchesAtAnyDepthKeepNoRecordBytes) {
+    test::TempDir dir;
+    const std::string path = dir / "deep.dk";
+    ASSERT_TRUE(test::Describe(R"(
+D a1
+  D a2
+    F a3 size=2048
+  F a4
+F a5
+)").WriteListFile(path));
+    ListContainer container;
+    const StreamedMatches found = SearchWhileReading(container, path, "a", test::Cp1251());
+    ASSERT_EQ(found.Read.Error, LoadError::None) << found.Read.Detail;
+    ASSERT_EQ(found.Rows.size(), 5u);
+    EXPECT_EQ(found.Records->KeptRecords(), 0u);
+    EXPECT_EQ(found.Rows[0]->Name(), "a1");
+    EXPECT_EQ(found.Paths[2], "C:\\a1\\a2\\a3");
+}
+
+} // namespace
+} // namespace dk
