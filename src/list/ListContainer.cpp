@@ -1,8 +1,10 @@
 #include "list/ListContainer.h"
 
+#include "list/ChunkRecord.h"
 #include "list/ListPaths.h"
 #include "list/ParallelDeflate.h"
 #include "list/TemporaryFolder.h"
+#include "list/ZipEntryWriter.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -68,6 +70,28 @@ const char* ContainerErrorText(ContainerError error) {
 namespace {
 
 constexpr std::size_t CopyChunk = 1 << 20;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
 
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -442,6 +466,14 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& si
         return Refuse(ContainerError::ArchiveUnreadable,
                       error == EINVAL ? "not a regular file" : std::strerror(error));
     }
+    // A second descriptor stays with the list once it is read: a save takes
+    // the bytes the program does not read back from this very file.
+    Descriptor held(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (held.get() < 0) {
+        const int error = errno;
+        ::close(fd);
+        return Refuse(ContainerError::ArchiveUnreadable, std::strerror(error));
+    }
     int code = 0;
     Archive archive(zip_fdopen(fd, 0, &code));
     if (!archive) {
@@ -467,130 +499,31 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& si
         return Refuse(outcome.error, outcome.detail);
     UnpackResult result;
     result.Stamp = StampOf(info);
+    EntryFacts facts;
+    facts.Method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
+    facts.PackedSize = st.comp_size;
+    facts.Size = st.size;
+    facts.Crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    zip_uint16_t length = 0;
+    if (const zip_uint8_t* field = zip_file_extra_field_get_by_id(
+            archive.get(), 0, ChunkRecord::FieldId, 0, &length, ZIP_FL_CENTRAL))
+        facts.ChunkRecord.assign(field, field + length);
+    try {
+        result.Source = ListSource::FromFile(held.get(), result.Stamp, std::move(facts));
+        held.Release();
+    } catch (const std::bad_alloc&) {
+        return Refuse(ContainerError::OutOfMemory);
+    }
     return result;
 }
 
 namespace {
-
-// Hands libzip data that is already deflated: the stat names the method and
-// both sizes, so libzip stores the bytes as they are instead of recompressing.
-struct DeflatedSource {
-    const DeflatedData* data;
-    std::size_t piece = 0;
-    std::size_t offset = 0; // within the piece
-    zip_error_t error;
-};
-
-zip_int64_t DeflatedSourceCallback(void* state, void* data, zip_uint64_t length,
-                                   zip_source_cmd_t command) {
-    auto* source = static_cast<DeflatedSource*>(state);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        source->piece = 0;
-        source->offset = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        auto* out = static_cast<std::uint8_t*>(data);
-        zip_uint64_t done = 0;
-        const auto& pieces = source->data->pieces;
-        while (done < length && source->piece < pieces.size()) {
-            const auto& piece = pieces[source->piece];
-            const std::size_t n = static_cast<std::size_t>(
-                std::min<zip_uint64_t>(length - done, piece.size - source->offset));
-            std::memcpy(out + done, piece.bytes.get() + source->offset, n);
-            done += n;
-            source->offset += n;
-            if (source->offset == piece.size) {
-                ++source->piece;
-                source->offset = 0;
-            }
-        }
-        return static_cast<zip_int64_t>(done);
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
-                    ZIP_STAT_MTIME | ZIP_STAT_ENCRYPTION_METHOD;
-        st->size = source->data->size;
-        st->comp_size = source->data->packedSize;
-        st->comp_method = ZIP_CM_DEFLATE;
-        st->crc = source->data->crc;
-        st->mtime = std::time(nullptr);
-        st->encryption_method = ZIP_EM_NONE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&source->error, data, length);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return ZIP_SOURCE_SUPPORTS_READABLE;
-    default:
-        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
-bool ValidUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80         ? 1
-                             : (c >> 5) == 6  ? 2
-                             : (c >> 4) == 14 ? 3
-                             : (c >> 3) == 30 ? 4
-                                              : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
-}
 
 PackResult Failed(ContainerError error, std::string detail) {
     PackResult result;
     result.Error = error;
     result.Detail = std::move(detail);
     return result;
-}
-
-// Builds the archive as a file in our own temporary folder; libzip's own
-// temporary file is made there too, beside it.
-PackResult BuildArchive(const DeflatedData& packed, const std::string& entryName,
-                        const std::string& archivePath) {
-    DeflatedSource source{&packed, 0, 0, {}};
-    zip_error_init(&source.error);
-    struct ErrorFini {
-        zip_error_t* error;
-        ~ErrorFini() { zip_error_fini(error); }
-    } fini{&source.error};
-
-    int code = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        return Failed(ContainerError::ArchiveWriteFailed, archivePath + ": " + ZipErrorText(code));
-    zip_source_t* entry = zip_source_function(archive, DeflatedSourceCallback, &source);
-    // A name that is not UTF-8 is stored as the bytes it is, without the
-    // UTF-8 flag, rather than refused.
-    const zip_flags_t encoding = ValidUtf8(entryName) ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_GUESS;
-    if (!entry || zip_file_add(archive, entryName.c_str(), entry, encoding) < 0) {
-        std::string text = zip_strerror(archive);
-        if (entry)
-            zip_source_free(entry);
-        zip_discard(archive);
-        return Failed(ContainerError::ArchiveWriteFailed, text);
-    }
-    if (zip_close(archive) != 0) {
-        std::string text = zip_strerror(archive);
-        zip_discard(archive);
-        return Failed(ContainerError::ArchiveWriteFailed, archivePath + ": " + text);
-    }
-    return {};
 }
 
 // Where a save really goes: through a symbolic link to the file it names.
@@ -610,22 +543,6 @@ bool ResolveTarget(const std::string& listPath, std::string& target, std::string
     return true;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { Reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    void Reset(int fd = -1) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 // The new list file while it is written: a file without a name in the list's
 // folder (O_TMPFILE), so a kill at any moment leaves nothing behind there; it
@@ -661,6 +578,10 @@ public:
     }
 
     int get() const { return fd_.get(); }
+    // Whether the file has a name of its own until the rename.
+    bool Named() const { return !name_.empty(); }
+    // The descriptor, for the caller to keep once the file is in place.
+    int Release() { return fd_.Release(); }
 
     // Puts the file in place of `targetName`, atomically.
     bool Commit(const std::string& targetName, std::string& detail) {
@@ -769,49 +690,79 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
     if (options.Expected && StampOfPath(target) != *options.Expected)
         return Failed(ContainerError::ListChanged, target);
 
-    // Level 9, the maximum the list format has always been written with. The
-    // cores share the work while the data is still being written.
-    DeflatedData packed;
-    {
-        bool stopped = false;
-        DeflateStream stream(9, std::max(1u, std::thread::hardware_concurrency()),
-                             [&](std::uint64_t doneBytes) {
-                                 if (!options.Progress || options.Progress(doneBytes))
-                                     return true;
-                                 stopped = true;
-                                 return false;
-                             });
-        const bool written = write(stream);
-        packed = stream.Finish();
-        if (stopped || packed.cancelled)
-            return Failed(ContainerError::Cancelled, {});
-        if (!written || !packed.ok)
-            return Failed(ContainerError::OutOfMemory, {});
-    }
-
-    TemporaryFolder scratch;
-    std::string archivePath;
-    {
-        const int reserved = scratch.CreateFile("list.zip", archivePath, &detail);
-        if (reserved < 0)
-            return Failed(ContainerError::ArchiveWriteFailed, detail);
-        ::close(reserved);
-    }
-    std::string name = BaseName(target);
-    if (name.empty())
-        name = "data";
-    if (PackResult built = BuildArchive(packed, name, archivePath);
-        built.Error != ContainerError::None)
-        return built;
-
     const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         return Failed(ContainerError::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
     NewListFile file(folder.get(), folderPath);
-    if (!file.Create(detail) || !CopyInto(archivePath, file.get(), detail))
+    if (!file.Create(detail))
         return Failed(ContainerError::ArchiveWriteFailed, detail);
-    scratch.Remove();
+    // Where the folder cannot hold a file without a name, the archive is
+    // built in our own temporary folder and copied in at the end, so the
+    // list's folder holds a name of ours only for that moment.
+    TemporaryFolder scratch;
+    Descriptor scratchFile;
+    std::string scratchPath;
+    if (file.Named()) {
+        scratchFile.Reset(scratch.CreateFile("list.zip", scratchPath, &detail));
+        if (scratchFile.get() < 0)
+            return Failed(ContainerError::ArchiveWriteFailed, detail);
+    }
+    const int archiveFd = file.Named() ? scratchFile.get() : file.get();
+
+    std::string name = BaseName(target);
+    if (name.empty())
+        name = "data";
+    ZipEntryWriter zip(archiveFd, name, options.DataSize ? options.DataSize : ~std::uint64_t{0});
+    if (!zip.Begin())
+        return Failed(ContainerError::ArchiveWriteFailed,
+                      target + ": " + std::strerror(zip.Error()));
+    // Level 9, the maximum the list format has always been written with. The
+    // cores share the work while the data is still being written, and the
+    // compressed pieces go to the file as they are done.
+    DeflatedData packed;
+    bool stopped = false, writeFailed = false;
+    {
+        DeflateStream stream(
+            9, std::max(1u, std::thread::hardware_concurrency()),
+            [&](std::uint64_t doneBytes) {
+                if (!options.Progress || options.Progress(doneBytes))
+                    return true;
+                stopped = true;
+                return false;
+            },
+            [&](std::span<const std::uint8_t> piece) {
+                writeFailed = !zip.Write(piece);
+                return !writeFailed;
+            });
+        const bool written = write(stream);
+        packed = stream.Finish();
+        if (writeFailed)
+            return Failed(ContainerError::ArchiveWriteFailed,
+                          target + ": " + std::strerror(zip.Error()));
+        if (stopped || packed.cancelled)
+            return Failed(ContainerError::Cancelled, {});
+        if (!written || !packed.ok)
+            return Failed(ContainerError::OutOfMemory, {});
+    }
+    ChunkRecord record;
+    record.ChunkBytes = static_cast<std::uint32_t>(DeflateStream::ChunkBytes);
+    record.Size = packed.size;
+    bool recordable = options.RecordChunks;
+    for (const DeflatedData::Chunk& chunk : packed.chunks) {
+        recordable = recordable && chunk.packed <= 0xFFFFFFFFu;
+        record.Chunks.push_back({static_cast<std::uint32_t>(chunk.packed), chunk.crc});
+    }
+    const std::vector<std::uint8_t> field = recordable ? record.Encode() : std::vector<std::uint8_t>{};
+    if (!zip.Finish(packed.size, packed.crc, ChunkRecord::FieldId, field))
+        return Failed(ContainerError::ArchiveWriteFailed,
+                      target + ": " + std::strerror(zip.Error()));
+    if (file.Named()) {
+        if (!CopyInto(scratchPath, file.get(), detail))
+            return Failed(ContainerError::ArchiveWriteFailed, detail);
+        scratchFile.Reset();
+        scratch.Remove();
+    }
     if (listExists) {
         // Owner first: changing it may clear the set-id bits the mode restores.
         if (::fchown(file.get(), listInfo.st_uid, listInfo.st_gid) != 0)
@@ -838,7 +789,22 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
         return Failed(ContainerError::ArchiveWriteFailed, detail);
     ::fsync(folder.get());
     PackResult result;
-    result.Written = StampOfPath(target);
+    struct stat written {};
+    if (::fstat(file.get(), &written) == 0)
+        result.Written = StampOf(written);
+    else
+        result.Written = StampOfPath(target);
+    EntryFacts facts;
+    facts.Method = ZIP_CM_DEFLATE;
+    facts.PackedSize = zip.PackedSize();
+    facts.Size = packed.size;
+    facts.Crc = packed.crc;
+    facts.ChunkRecord = field;
+    try {
+        result.Source = ListSource::FromFile(file.get(), result.Written, std::move(facts));
+        file.Release();
+    } catch (const std::bad_alloc&) {
+    }
     return result;
 }
 
@@ -847,6 +813,10 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
     Descriptor source(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
         return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
+    PackOptions sized = options;
+    struct stat info {};
+    if (::fstat(source.get(), &info) == 0 && S_ISREG(info.st_mode))
+        sized.DataSize = static_cast<std::uint64_t>(info.st_size);
     bool unreadable = false;
     int error = 0;
     PackResult result = PackList(
@@ -861,7 +831,7 @@ PackResult PackList(const std::string& dataPath, const std::string& listPath,
             }
             return read == ReadOutcome::Done;
         },
-        listPath, options);
+        listPath, sized);
     if (unreadable)
         return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
     return result;

@@ -2,6 +2,7 @@
 
 #include "list/DataOutput.h"
 #include "list/ListFileStamp.h"
+#include "list/ListSource.h"
 #include "list/ParallelDeflate.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct UnpackResult {
     ContainerError Error = ContainerError::None;
     std::string Detail;   // what the system said, when it said something
     ListFileStamp Stamp;  // the list file the entry was read from
+    // That file, held open, with what the open found of its entry: where a
+    // save reads the list's bytes back from.
+    std::shared_ptr<const ListSource> Source;
 };
 
 // Receives the list data while it is inflated.
@@ -78,23 +82,35 @@ struct PackOptions {
     const ListFileStamp* Expected = nullptr;
     // Hears of the compression; returning false stops with Cancelled.
     DeflateProgress Progress;
+    // How many bytes the data will have, when known: Zip64 records are
+    // written only for data that needs them. 0: not known, written with them.
+    std::uint64_t DataSize = 0;
+    // Record in the entry where each compressed chunk starts, so a later
+    // save can copy what did not change. Lists made as another program
+    // would make them (tools, fixtures) go without.
+    bool RecordChunks = false;
 };
 
 struct PackResult {
     ContainerError Error = ContainerError::None;
     std::string Detail;
     ListFileStamp Written; // the new list file, when packing completed
+    // The new list file, held open, for a save to read back from next time.
+    std::shared_ptr<const ListSource> Source;
 };
 
-// Writes the list data to `out`; false when it stopped before the end.
-using DataWriter = std::function<bool(DataOutput& out)>;
+// Writes the list data to `out`; false when it stopped before the end. A
+// writer that knows which chunks are unchanged may copy them
+// (DeflateStream::WritePacked).
+using DataWriter = std::function<bool(DeflateStream& out)>;
 
 // Makes a new list file at `listPath` holding what `write` writes as its only
-// entry, compressed at maximum level as it is written (Zip64 only when the
-// data needs it), so the data is never all in memory at once. The new
-// archive is completed and flushed beside the list and then put in its place,
-// so at every moment the list file is either the old list or the new one;
-// until that moment the list's folder holds no new name at all. A symbolic
+// entry, compressed at maximum level as it is written, straight into a file
+// without a name in the list's folder, so neither the data nor the
+// compressed bytes are ever all in memory. The new archive is completed and
+// flushed there and then put in place of the list, so at every moment the
+// list file is either the old list or the new one; until that moment the
+// list's folder holds no new name at all. A symbolic
 // link is followed: the file it points to is replaced and the link stays.
 // The new file keeps the old one's owner, group and permissions.
 // When `write` returns false, packing ends with Cancelled if the progress

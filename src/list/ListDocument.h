@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list/ListNode.h"
+#include "list/ListSource.h"
 #include "list/RecordStore.h"
 
 #include <cstdint>
@@ -34,9 +35,15 @@ public:
 
     const RecordStore& Store() const { return *store_; }
 
+    // Where the bytes the program does not read are; null for a tree that
+    // came from nowhere a save could read again.
+    const std::shared_ptr<const ListSource>& Source() const { return source_; }
+    void SetSource(std::shared_ptr<const ListSource> source) { source_ = std::move(source); }
+
 private:
     std::string headerText_;
     std::unique_ptr<RecordStore> store_;
+    std::shared_ptr<const ListSource> source_;
 };
 
 // Releases a tree and everything below it; the owner's pointer becomes empty.

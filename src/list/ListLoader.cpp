@@ -32,7 +32,7 @@ private:
 const char* const NotEnoughMemory = "not enough memory";
 
 LoadResult Failure(LoadError error, std::string detail = {}) {
-    return {error, nullptr, std::move(detail), {}};
+    return {error, nullptr, std::move(detail), {}, nullptr};
 }
 
 } // namespace
@@ -56,7 +56,7 @@ LoadResult WalkList(ListContainer& container, const std::string& listPath, Recor
         return Failure(LoadError::DataFileEmpty);
     if (!walk.HeaderComplete() || !walk.TreeComplete())
         return Failure(LoadError::DataTruncated, "the data ends early");
-    return {LoadError::None, nullptr, {}, unpacked.Stamp};
+    return {LoadError::None, nullptr, {}, unpacked.Stamp, unpacked.Source};
 }
 
 LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
@@ -69,6 +69,7 @@ LoadResult LoadList(ListContainer& container, const std::string& listPath, Folde
     if (read.Error != ReadError::None)
         return Failure(LoadError::DataTruncated, NotEnoughMemory);
     loaded.Document = std::move(read.Document);
+    loaded.Document->SetSource(loaded.Source);
     return loaded;
 }
 

@@ -26,6 +26,7 @@ struct LoadResult {
     std::unique_ptr<ListDocument> Document;
     std::string Detail; // what the system said, naming the file or folder
     ListFileStamp Stamp; // the list file as it was read, for the save's check
+    std::shared_ptr<const ListSource> Source; // that file, held open
 };
 
 // Opens a list file: inflates its data straight into the tree as it comes,

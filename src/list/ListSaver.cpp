@@ -1,8 +1,10 @@
 #include "list/ListSaver.h"
 
+#include "list/RecordWalk.h"
 #include "list/WriteNode.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace dk {
 namespace {
@@ -23,35 +25,26 @@ std::int64_t SaveProgressTotal(const ListDocument& document) {
     return RecordsBelowRoot(document) * (1 + CompressionWeight);
 }
 
-SaveResult SaveList(ListDocument& document, const std::string& listPath,
-                    const SaveOptions& options) {
-    ProgressSink* progress = options.Progress;
-    const std::int64_t records = RecordsBelowRoot(document);
+namespace {
 
-    PackOptions pack;
-    pack.Expected = options.Expected;
-    std::int64_t stepped = 0;
-    if (progress) {
-        const double dataSize =
-            static_cast<double>(ListRecord::Bytes) * static_cast<double>(records + 1);
-        const double compressionSteps = static_cast<double>(records * CompressionWeight);
-        pack.Progress = [progress, dataSize, compressionSteps, &stepped](std::uint64_t doneBytes) {
-            const auto due = static_cast<std::int64_t>(
-                compressionSteps * std::min(1.0, static_cast<double>(doneBytes) / dataSize));
-            progress->Advance(due - stepped);
-            stepped = due;
-            return !progress->CancelRequested();
-        };
+// Every record now stands where the save wrote it, and holds what the file
+// holds.
+void Settle(ListDocument& document) {
+    ListNode* root = document.Root();
+    if (!root)
+        return;
+    std::vector<ListNode*> pending{root};
+    std::uint32_t position = 0;
+    while (!pending.empty()) {
+        ListNode* node = pending.back();
+        pending.pop_back();
+        RecordStore::Settle(node->Record, position++);
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            pending.push_back(*child);
     }
-    WriteResult written = WriteResult::Done;
-    const PackResult packed = PackList(
-        [&](DataOutput& out) {
-            written = WriteListData(document, out, progress);
-            return written == WriteResult::Done;
-        },
-        listPath, pack);
-    if (written == WriteResult::Cancelled)
-        return {SaveError::Cancelled, {}, {}};
+}
+
+SaveResult FromPack(const PackResult& packed) {
     switch (packed.Error) {
     case ContainerError::None:
         return {SaveError::None, {}, packed.Written};
@@ -66,6 +59,77 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
                 std::string(ContainerErrorText(packed.Error)) +
                     (packed.Detail.empty() ? "" : ": " + packed.Detail),
                 {}};
+    }
+}
+
+} // namespace
+
+SaveResult SaveList(ListDocument& document, const std::string& listPath,
+                    const SaveOptions& options) {
+    ProgressSink* progress = options.Progress;
+    const std::int64_t records = RecordsBelowRoot(document);
+    const auto& source = document.Source();
+    // A file written over in place is also a file another program changed:
+    // that question comes first, and this one only once the user said to
+    // overwrite.
+    if (!options.FromFields && source && !source->Intact())
+        return {options.Expected ? SaveError::ListChanged : SaveError::OriginalGone, listPath, {}};
+
+    PackOptions pack;
+    pack.Expected = options.Expected;
+    pack.RecordChunks = true;
+    pack.DataSize = HeaderBytes + static_cast<std::uint64_t>(document.NodeCount()) * ListRecord::Bytes;
+    std::int64_t stepped = 0;
+    if (progress) {
+        const double dataSize =
+            static_cast<double>(ListRecord::Bytes) * static_cast<double>(records + 1);
+        const double compressionSteps = static_cast<double>(records * CompressionWeight);
+        pack.Progress = [progress, dataSize, compressionSteps, &stepped](std::uint64_t doneBytes) {
+            const auto due = static_cast<std::int64_t>(
+                compressionSteps * std::min(1.0, static_cast<double>(doneBytes) / dataSize));
+            progress->Advance(due - stepped);
+            stepped = due;
+            return !progress->CancelRequested();
+        };
+    }
+    for (bool reuse = options.Reuse && !options.FromFields;; reuse = false) {
+        WriteOutcome written;
+        const PackResult packed = PackList(
+            [&](DeflateStream& out) {
+                WriteOptions write;
+                write.Progress = progress;
+                write.Copying = reuse ? &out : nullptr;
+                write.FromFields = options.FromFields;
+                written = WriteListData(document, out, write);
+                return written.Result == WriteResult::Done;
+            },
+            listPath, pack);
+        if (written.Result == WriteResult::Cancelled)
+            return {SaveError::Cancelled, {}, {}};
+        using Failure = OriginalRecords::Failure;
+        switch (written.Failure) {
+        case Failure::None:
+            break;
+        case Failure::RecordLies:
+            // A chunk record that does not hold is not believed: everything
+            // is compressed again, as for a list another program made.
+            if (reuse)
+                continue;
+            [[fallthrough]];
+        case Failure::Gone:
+        case Failure::Damaged:
+            return {SaveError::OriginalGone, listPath + ": " + written.Detail, {}};
+        case Failure::OutOfMemory:
+            return {SaveError::OutOfMemory, "not enough memory", {}};
+        case Failure::SpillFailed:
+            return {SaveError::PackFailed, written.Detail, {}};
+        }
+        SaveResult result = FromPack(packed);
+        if (result.Error == SaveError::None) {
+            Settle(document);
+            document.SetSource(packed.Source);
+        }
+        return result;
     }
 }
 

@@ -11,12 +11,13 @@ namespace dk {
 
 class RecordStore;
 
-// The record of one node of a loaded tree, decoded: the fields the program
-// reads, with names, comments and unusual times in the store's text pool.
-// Bytes a record carries beyond these fields are kept by the store apart,
-// so saving gives back the record as it was read except where it was changed.
-// It lives inside its node and reads like the pointer it replaces:
-// node->Record->Name(), *node->Record.
+// The record of one node of a loaded tree, decoded into the fields the
+// program reads and nothing else: names and unusual times sit in the
+// store's text pool, comments in a table beside it (most records have none).
+// The bytes of the record the program does not read (after a text's end,
+// Reserved, Level, LastChildIndex) stay in the list file; a save takes them
+// back from there. It lives inside its node and reads like the pointer it
+// replaces: node->Record->Name(), *node->Record.
 class NodeRecord {
 public:
     const NodeRecord* operator->() const { return this; }
@@ -44,19 +45,27 @@ public:
     std::uint8_t StrikeOut() const { return strikeOut_; }
 
     std::uint8_t Mark() const { return mark_; }
-    void SetMark(std::uint8_t value) { mark_ = value; }
+    void SetMark(std::uint8_t value) {
+        flags_ |= value != mark_ ? Changed : 0;
+        mark_ = value;
+    }
     std::int32_t MarkedBelow() const { return markedBelow_; }
-    void SetMarkedBelow(std::int32_t value) { markedBelow_ = value; }
+    void SetMarkedBelow(std::int32_t value) {
+        flags_ |= value != markedBelow_ ? Changed : 0;
+        markedBelow_ = value;
+    }
 
     // The 80-bit Size field as stored.
     std::array<std::uint8_t, ListRecord::SizeSize> SizeBytes() const;
-    // Children the record declared when it was read.
-    std::uint32_t DeclaredChildren() const;
-    // The 600 bytes a save writes for this record now.
+    // The record as its fields give it, every byte they do not hold cleared:
+    // what a save writes when the list file no longer has the record.
     ListRecord Bytes() const;
 
-    // Where the record's texts and kept bytes are.
-    const RecordStore* Store() const { return store_; }
+    // Where the record stands in the list file's data (0 for the root):
+    // the place a save takes its unread bytes from.
+    std::uint32_t Position() const { return position_; }
+    // Whether the program changed a field the file holds otherwise.
+    bool IsChanged() const { return (flags_ & (Changed | NameSet | CommentSet)) != 0; }
 
     // Bits 0-8 of a text reference hold the length (0 to 256), the rest the
     // position in the text pool; 0 is the empty text.
@@ -65,24 +74,29 @@ public:
     // A time with this bit is the 14 digits of "DD.MM.YYYY HH:MM:SS", four
     // bits each; without it, a text reference.
     static constexpr std::uint64_t DigitsTime = 1ull << 63;
+    // A size with this bit is a text reference to the field's 10 bytes: a
+    // size that is no whole byte count, or not written the one usual way.
+    static constexpr std::uint64_t OddSize = 1ull << 63;
 
 private:
     friend class RecordStore;
 
     enum Flag : std::uint8_t {
-        KeptBytes = 1,   // the store keeps the record's bytes as read
-        NameSet = 2,     // changed since it was read
-        CommentSet = 4,
+        Changed = 1,    // Mark or MarkedBelow differ from the file's
+        NameSet = 2,    // the whole Name field is the text here
+        CommentSet = 4, // the whole Comment field is the text here
+        HasComment = 8, // the store's comment table has an entry
     };
 
-    RecordStore* store_ = nullptr;
+    const RecordStore& Store() const;
+    RecordStore& Store();
+
     std::uint64_t name_ = 0;
-    std::uint64_t comment_ = 0;
     std::uint64_t created_ = 0;
     std::uint64_t modified_ = 0;
-    std::uint64_t size_ = 0; // the byte count, unless the bytes are kept
+    std::uint64_t size_ = 0;
     std::int32_t markedBelow_ = 0;
-    std::uint32_t index_ = 0; // position in the list data
+    std::uint32_t position_ = 0;
     std::uint8_t kind_ = 0;
     std::uint8_t attributes_ = 0;
     std::uint8_t strikeOut_ = 0;

@@ -16,7 +16,7 @@ namespace {
 // Each chunk restarts the 32 KiB dictionary, which costs nothing measurable at
 // this size, and one chunk takes a core a fraction of a second at level 9:
 // progress moves, and a cancel is heard, that often.
-constexpr std::size_t ChunkBytes = 4u << 20;
+constexpr std::size_t ChunkBytes = DeflateStream::ChunkBytes;
 
 struct Chunk {
     std::span<const std::uint8_t> input;
@@ -124,8 +124,10 @@ DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsi
     return stream.Finish();
 }
 
-DeflateStream::DeflateStream(int level, unsigned threads, DeflateProgress progress)
-    : level_(level), progress_(std::move(progress)) {
+DeflateStream::DeflateStream(int level, unsigned threads, DeflateProgress progress,
+                             PieceSink sink)
+    : level_(level), progress_(std::move(progress)), sink_(std::move(sink)) {
+    out_.ok = true;
     const unsigned wanted = std::max(1u, threads);
     for (unsigned i = 0; i < wanted; ++i) {
         try {
@@ -165,11 +167,12 @@ void DeflateStream::Work() {
         chunk.input = {job.input.get(), job.size};
         Compress(chunk, level_, job.last);
         lock.lock();
-        Done& done = results_[job.index];
+        Done& done = results_[job.index - emitted_];
         done.piece = std::move(chunk.piece);
         done.size = job.size;
         done.crc = chunk.crc;
         done.ok = chunk.ok;
+        done.finished = true;
         spare_.push_back(std::move(job.input));
         ++finished_;
         finishedBytes_ += job.size;
@@ -181,6 +184,32 @@ bool DeflateStream::Tell(std::unique_lock<std::mutex>& lock) {
     if (finished_ == told_)
         return true;
     told_ = finished_;
+    // Pieces leave in order as soon as all before them have, so only the
+    // chunks still being compressed wait in memory.
+    while (!results_.empty() && results_.front().finished) {
+        Done done = std::move(results_.front());
+        results_.pop_front();
+        ++emitted_;
+        out_.ok = out_.ok && done.ok;
+        out_.crc = out_.chunks.empty() ? done.crc
+                                       : static_cast<std::uint32_t>(crc32_combine64(
+                                             out_.crc, done.crc, static_cast<z_off64_t>(done.size)));
+        out_.chunks.push_back({done.piece.size, done.crc});
+        out_.packedSize += done.piece.size;
+        if (!done.ok)
+            continue;
+        if (!sink_) {
+            out_.pieces.push_back(std::move(done.piece));
+            continue;
+        }
+        lock.unlock();
+        const bool taken = sink_({done.piece.bytes.get(), done.piece.size});
+        lock.lock();
+        if (!taken) {
+            sinkFailed_ = true;
+            return false;
+        }
+    }
     if (!progress_)
         return true;
     const std::uint64_t bytes = finishedBytes_;
@@ -188,6 +217,39 @@ bool DeflateStream::Tell(std::unique_lock<std::mutex>& lock) {
     const bool goOn = progress_(bytes);
     lock.lock();
     return goOn;
+}
+
+bool DeflateStream::WritePacked(std::span<const std::uint8_t> packed, std::size_t size,
+                                std::uint32_t crc, bool final) {
+    if (failed_ || cancelled_)
+        return false;
+    // A full chunk written before goes first: more data follows it.
+    if (currentSize_ > 0 && !Submit(false)) {
+        failed_ = !cancelled_;
+        return false;
+    }
+    DeflatedData::Piece piece;
+    piece.bytes.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(packed.size(), 1)]);
+    if (!piece.bytes) {
+        failed_ = true;
+        return false;
+    }
+    if (!packed.empty())
+        std::memcpy(piece.bytes.get(), packed.data(), packed.size());
+    piece.size = packed.size();
+    totalBytes_ += size;
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++submitted_;
+    results_.push_back({std::move(piece), size, crc, true, true});
+    ++finished_;
+    finishedBytes_ += size;
+    finalWritten_ = final;
+    if (!Tell(lock)) {
+        cancelled_ = !sinkFailed_;
+        failed_ = sinkFailed_;
+        return false;
+    }
+    return true;
 }
 
 bool DeflateStream::Submit(bool last) {
@@ -201,7 +263,8 @@ bool DeflateStream::Submit(bool last) {
         chunk.input = {job.input.get(), job.size};
         Compress(chunk, level_, job.last);
         lock.lock();
-        results_[job.index] = {std::move(chunk.piece), job.size, chunk.crc, chunk.ok};
+        results_[job.index - emitted_] = {std::move(chunk.piece), job.size, chunk.crc, chunk.ok,
+                                          true};
         spare_.push_back(std::move(job.input));
         ++finished_;
         finishedBytes_ += job.size;
@@ -211,7 +274,8 @@ bool DeflateStream::Submit(bool last) {
     }
     for (;;) {
         if (!Tell(lock)) {
-            cancelled_ = true;
+            cancelled_ = !sinkFailed_;
+            failed_ = sinkFailed_;
             return false;
         }
         if (jobs_.size() < maxWaiting_ || last)
@@ -246,7 +310,7 @@ bool DeflateStream::Write(const void* bytes, std::size_t size) {
             // A full chunk goes only when more data follows, so the last one
             // is known to be last.
             if (!Submit(false)) {
-                failed_ = !cancelled_;
+                failed_ = failed_ || !cancelled_;
                 return false;
             }
             continue;
@@ -262,43 +326,43 @@ bool DeflateStream::Write(const void* bytes, std::size_t size) {
 }
 
 DeflatedData DeflateStream::Finish() {
-    DeflatedData result;
-    result.size = totalBytes_;
-    if (!failed_ && !cancelled_) {
-        if (!current_)
+    // A stream that ended with a final chunk copied from before has its last
+    // block; any other ends with a chunk compressed here, empty or not.
+    const bool needLast = !finalWritten_ || currentSize_ > 0;
+    if (!failed_ && !cancelled_ && needLast) {
+        if (finalWritten_)
+            failed_ = true; // data after a final block: the caller's mistake
+        else if (!current_)
             current_.reset(new (std::nothrow) std::uint8_t[1]);
         if (!current_)
             failed_ = true;
-        else if (!Submit(true))
-            failed_ = !cancelled_;
+        else if (!failed_ && !Submit(true))
+            failed_ = failed_ || !cancelled_;
     }
     if (!failed_ && !cancelled_) {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (finished_ < submitted_) {
-            workDone_.wait(lock, [&] { return finished_ > told_; });
+        for (;;) {
             if (!Tell(lock)) {
-                cancelled_ = true;
+                cancelled_ = !sinkFailed_;
+                failed_ = sinkFailed_;
                 break;
             }
+            if (results_.empty())
+                break;
+            workDone_.wait(lock, [&] { return finished_ > told_; });
         }
     }
     Stop();
+    DeflatedData result = std::move(out_);
+    result.size = totalBytes_;
     if (cancelled_) {
+        result.ok = false;
         result.cancelled = true;
+        result.pieces.clear();
         return result;
     }
     if (failed_)
-        return result;
-    result.ok = true;
-    for (std::size_t i = 0; i < results_.size(); ++i) {
-        Done& done = results_[i];
-        result.ok = result.ok && done.ok;
-        result.crc = i == 0 ? done.crc
-                            : static_cast<std::uint32_t>(crc32_combine(
-                                  result.crc, done.crc, static_cast<z_off_t>(done.size)));
-        result.packedSize += done.piece.size;
-        result.pieces.push_back(std::move(done.piece));
-    }
+        result.ok = false;
     return result;
 }
 

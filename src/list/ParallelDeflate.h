@@ -21,7 +21,13 @@ struct DeflatedData {
         std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t size = 0;
     };
-    std::vector<Piece> pieces;
+    std::vector<Piece> pieces; // empty when a PieceSink took them
+    // Each chunk's compressed size and CRC, in order.
+    struct Chunk {
+        std::uint64_t packed = 0;
+        std::uint32_t crc = 0;
+    };
+    std::vector<Chunk> chunks;
     std::uint64_t packedSize = 0;
     std::uint64_t size = 0; // bytes before compression
     std::uint32_t crc = 0;  // CRC-32 of those bytes
@@ -32,6 +38,10 @@ struct DeflatedData {
 // Told on the calling thread each time a part of the data is compressed, with
 // the bytes of input done so far; returns false to stop the compression.
 using DeflateProgress = std::function<bool(std::uint64_t doneBytes)>;
+
+// Takes the compressed stream piece by piece, in order, on the writing
+// thread; false stops the compression (a write failed).
+using PieceSink = std::function<bool(std::span<const std::uint8_t> piece)>;
 
 // Compresses `data` as one raw deflate stream at `level` (libdeflate's scale),
 // using up to `threads` cores: the data is cut into chunks that are
@@ -46,17 +56,29 @@ DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsi
 // The same compression for data that arrives piece by piece: what is written
 // gathers in a chunk, each full chunk goes to a worker, and writing waits
 // while every worker is busy and one more chunk waits for them. So the data
-// is never all in memory: a few chunks of it are, and the compressed pieces.
-// Progress is told on the writing thread, while it writes or waits.
+// is never all in memory: a few chunks of it are, and, unless a PieceSink
+// takes them as they come, the compressed pieces. Progress is told on the
+// writing thread, while it writes or waits.
 class DeflateStream final : public DataOutput {
 public:
-    DeflateStream(int level, unsigned threads, DeflateProgress progress = {});
+    // Every chunk holds this much data, the last one less.
+    static constexpr std::size_t ChunkBytes = 4u << 20;
+
+    DeflateStream(int level, unsigned threads, DeflateProgress progress = {},
+                  PieceSink sink = {});
     ~DeflateStream() override;
     DeflateStream(const DeflateStream&) = delete;
     DeflateStream& operator=(const DeflateStream&) = delete;
 
     // False once the progress asked to stop or memory ran out.
     bool Write(const void* bytes, std::size_t size) override;
+    // Puts a chunk compressed before, by a stream like this one, in the place
+    // of the next `size` bytes of data: only where a chunk starts, and a
+    // `final` one (its last block final) only as the last of the stream.
+    bool WritePacked(std::span<const std::uint8_t> packed, std::size_t size, std::uint32_t crc,
+                     bool final);
+    // Bytes of data so far.
+    std::uint64_t Written() const { return totalBytes_; }
     // Compresses the rest and hands over the stream.
     DeflatedData Finish();
 
@@ -72,16 +94,23 @@ private:
         std::size_t size = 0;
         std::uint32_t crc = 0;
         bool ok = false;
+        bool finished = false;
     };
 
     bool Submit(bool last);
     void Work();
-    // Passes news of finished chunks on; false when the user stops.
+    // Passes news of finished chunks on, and the finished pieces that are
+    // next in order; false when the user stops or the sink fails.
     bool Tell(std::unique_lock<std::mutex>& lock);
     void Stop();
 
     const int level_;
     const DeflateProgress progress_;
+    const PieceSink sink_;
+    DeflatedData out_;     // what has left the stream in order
+    std::size_t emitted_ = 0; // chunks that left; results_ starts with the next
+    bool sinkFailed_ = false;
+    bool finalWritten_ = false; // the last chunk was copied, final block and all
     std::unique_ptr<std::uint8_t[]> current_;
     std::size_t currentSize_ = 0;
     std::size_t submitted_ = 0;

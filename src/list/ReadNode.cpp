@@ -72,7 +72,18 @@ ReadResult ListReader::Finish() {
 ReadResult ReadNode(std::span<const std::uint8_t> data, FolderSink* sink) {
     ListReader reader(sink);
     reader.Feed(data);
-    return reader.Finish();
+    ReadResult result = reader.Finish();
+    // The data itself is where a save of this tree takes its bytes from.
+    if (result.Document) {
+        try {
+            result.Document->SetSource(
+                ListSource::FromData(std::vector<std::uint8_t>(data.begin(), data.end())));
+        } catch (const std::bad_alloc&) {
+            result.Document.reset();
+            result.Error = ReadError::OutOfMemory;
+        }
+    }
+    return result;
 }
 
 ReadResult ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink) {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace dk {
 namespace {
@@ -26,20 +28,14 @@ std::size_t TextLength(const std::uint8_t* field, std::size_t size) {
     return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - field) : size;
 }
 
-// No field is longer than a text field; the library's memcmp is the fastest
-// way there is to compare a few hundred bytes.
-const std::uint8_t Zeros[ListRecord::NameSize] = {};
-
-bool AllZero(const std::uint8_t* bytes, std::size_t size) {
-    return std::memcmp(bytes, Zeros, size) == 0;
+std::string_view FieldText(const std::uint8_t* field, std::size_t size) {
+    return {reinterpret_cast<const char*>(field), TextLength(field, size)};
 }
 
-// The text of a field, and whether the field holds nothing after it.
-std::string_view FieldText(const std::uint8_t* field, std::size_t size, bool& plain) {
-    const std::size_t length = TextLength(field, size);
-    if (length + 1 < size)
-        plain = plain && AllZero(field + length + 1, size - length - 1);
-    return {reinterpret_cast<const char*>(field), length};
+void PutField(std::string_view text, std::uint8_t* field, std::size_t size) {
+    std::memset(field, 0, size);
+    if (!text.empty())
+        std::memcpy(field, text.data(), text.size());
 }
 
 std::int32_t Int32At(const std::uint8_t* bytes) {
@@ -61,8 +57,8 @@ void PutInt32(std::int32_t value, std::uint8_t* out) {
 } // namespace
 
 RecordStore::~RecordStore() {
-    for (ListNode* block : nodeBlocks_)
-        ::operator delete(block);
+    for (Block* block : blocks_)
+        std::free(block);
 }
 
 std::uint64_t RecordStore::AddText(std::string_view bytes) {
@@ -79,8 +75,8 @@ std::uint64_t RecordStore::AddText(std::string_view bytes) {
     return at << NodeRecord::TextLengthBits | bytes.size();
 }
 
-std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field, bool& plain) {
-    const std::string_view text = FieldText(field, ListRecord::CreatedSize, plain);
+std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field) {
+    const std::string_view text = FieldText(field, ListRecord::CreatedSize);
     if (text.size() == TimeLength) {
         // Without a branch per character: every list has two of these per record.
         std::uint64_t digits = 0;
@@ -119,101 +115,115 @@ void RecordStore::EncodeTime(std::uint64_t time, std::uint8_t* field) const {
 
 ListNode& RecordStore::Add(const ListRecord& raw, ListNode* parent, std::uint32_t depth) {
     const std::size_t index = count_;
-    if ((index & (NodeBlockSize - 1)) == 0) {
-        Grow(nodeBlocks_);
+    if (index % NodesPerBlock == 0) {
+        Grow(blocks_);
         // Raw storage: the pages of a block are touched as nodes arrive.
-        nodeBlocks_.push_back(static_cast<ListNode*>(::operator new(NodeBlockSize * sizeof(ListNode))));
+        auto* block = static_cast<Block*>(std::aligned_alloc(BlockBytes, BlockBytes));
+        if (!block)
+            throw std::bad_alloc();
+        block->store = this;
+        block->first = index;
+        blocks_.push_back(block);
     }
     ListNode* node = new (&Node(index)) ListNode{};
     ++count_;
     node->Parent = parent;
+    const std::uint8_t* bytes = raw.Raw.data();
     // The first record sets the root's Level, whatever its depth: a store of
     // search matches starts anywhere in the tree.
     if (index == 0)
         levelBase_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw.Level()) - depth);
 
-    // Whatever the fields cannot give back is noticed on the way: bytes after
-    // a text's end, reserved bytes, a size that is no whole number or not
-    // written the one way EncodeExtended writes it, a level out of step with
-    // the depth, a child count below -1. Encode must agree with every rule.
-    const std::uint8_t* bytes = raw.Raw.data();
-    bool plain = true;
     NodeRecord& record = node->Record;
-    record.store_ = this;
-    record.index_ = static_cast<std::uint32_t>(index);
-    record.name_ = AddText(FieldText(bytes + ListRecord::NameOffset, ListRecord::NameSize, plain));
-    record.comment_ =
-        AddText(FieldText(bytes + ListRecord::CommentOffset, ListRecord::CommentSize, plain));
-    record.created_ = DecodeTime(bytes + ListRecord::CreatedOffset, plain);
-    record.modified_ = DecodeTime(bytes + ListRecord::ModifiedOffset, plain);
+    record.position_ = static_cast<std::uint32_t>(index);
+    record.name_ = AddText(FieldText(bytes + ListRecord::NameOffset, ListRecord::NameSize));
+    const std::string_view comment =
+        FieldText(bytes + ListRecord::CommentOffset, ListRecord::CommentSize);
+    if (!comment.empty()) {
+        comments_.emplace(static_cast<std::uint32_t>(index), AddText(comment));
+        record.flags_ |= NodeRecord::HasComment;
+    }
+    record.created_ = DecodeTime(bytes + ListRecord::CreatedOffset);
+    record.modified_ = DecodeTime(bytes + ListRecord::ModifiedOffset);
     record.kind_ = bytes[ListRecord::KindOffset];
     record.attributes_ = bytes[ListRecord::AttributesOffset];
     record.strikeOut_ = bytes[ListRecord::StrikeOutOffset];
     record.mark_ = bytes[ListRecord::MarkOffset];
     record.markedBelow_ = Int32At(bytes + ListRecord::MarkedBelowOffset);
-    plain = plain && AllZero(bytes + ListRecord::ReservedOffset, ListRecord::ReservedSize);
-    const std::optional<std::uint64_t> count = ExtendedToCount(bytes + ListRecord::SizeOffset);
-    record.size_ = count.value_or(0);
-    if (plain) {
-        std::uint8_t size[ListRecord::SizeSize];
-        EncodeExtended(record.size_, size);
-        plain = count && std::memcmp(size, bytes + ListRecord::SizeOffset, sizeof size) == 0;
+    // A size that EncodeExtended would not write back the same is kept as
+    // its bytes, so it shows and encodes exactly as stored.
+    const std::uint8_t* size = bytes + ListRecord::SizeOffset;
+    const std::optional<std::uint64_t> count = ExtendedToCount(size);
+    std::uint8_t again[ListRecord::SizeSize];
+    if (count && *count < NodeRecord::OddSize) {
+        EncodeExtended(*count, again);
+        if (std::memcmp(again, size, sizeof again) == 0) {
+            record.size_ = *count;
+            return *node;
+        }
     }
-    plain = plain && Int32At(bytes + ListRecord::LastChildIndexOffset) >= -1 &&
-            Int32At(bytes + ListRecord::LevelOffset) ==
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(levelBase_) + depth);
-    if (!plain) {
-        kept_.emplace(record.index_, raw);
-        record.flags_ |= NodeRecord::KeptBytes;
-    }
+    record.size_ = NodeRecord::OddSize |
+                   AddText({reinterpret_cast<const char*>(size), ListRecord::SizeSize});
     return *node;
+}
+
+std::string_view RecordStore::CommentOf(const NodeRecord& record) const {
+    if (!(record.flags_ & NodeRecord::HasComment))
+        return {};
+    const auto& node = reinterpret_cast<const ListNode&>(record);
+    return Text(comments_.at(static_cast<std::uint32_t>(IndexOf(node))));
+}
+
+void RecordStore::SetComment(NodeRecord& record, std::string_view bytes) {
+    const auto index = static_cast<std::uint32_t>(IndexOf(reinterpret_cast<const ListNode&>(record)));
+    const std::uint64_t text = AddText(bytes.substr(0, ListRecord::CommentSize - 1));
+    if (text != 0) {
+        comments_[index] = text;
+        record.flags_ |= NodeRecord::HasComment;
+    } else if (record.flags_ & NodeRecord::HasComment) {
+        comments_.erase(index);
+        record.flags_ &= static_cast<std::uint8_t>(~NodeRecord::HasComment);
+    }
+    record.flags_ |= NodeRecord::CommentSet;
+}
+
+void RecordStore::Patch(const NodeRecord& record, std::uint8_t* out) const {
+    out[ListRecord::MarkOffset] = record.mark_;
+    PutInt32(record.markedBelow_, out + ListRecord::MarkedBelowOffset);
+    if (record.flags_ & NodeRecord::NameSet)
+        PutField(Text(record.name_), out + ListRecord::NameOffset, ListRecord::NameSize);
+    if (record.flags_ & NodeRecord::CommentSet)
+        PutField(CommentOf(record), out + ListRecord::CommentOffset, ListRecord::CommentSize);
 }
 
 void RecordStore::Encode(const NodeRecord& record, std::uint32_t depth, std::size_t children,
                          std::uint8_t* out) const {
-    if (record.flags_ & NodeRecord::KeptBytes) {
-        std::memcpy(out, kept_.at(record.index_).Raw.data(), ListRecord::Bytes);
-        if (record.flags_ & NodeRecord::NameSet) {
-            std::memset(out + ListRecord::NameOffset, 0, ListRecord::NameSize);
-            PutText(record.Name(), out + ListRecord::NameOffset);
-        }
-        if (record.flags_ & NodeRecord::CommentSet) {
-            std::memset(out + ListRecord::CommentOffset, 0, ListRecord::CommentSize);
-            PutText(record.Comment(), out + ListRecord::CommentOffset);
-        }
-    } else {
-        std::memset(out, 0, ListRecord::Bytes);
-        PutText(Text(record.name_), out + ListRecord::NameOffset);
-        PutText(Text(record.comment_), out + ListRecord::CommentOffset);
-        EncodeTime(record.created_, out + ListRecord::CreatedOffset);
-        EncodeTime(record.modified_, out + ListRecord::ModifiedOffset);
-        out[ListRecord::KindOffset] = record.kind_;
-        out[ListRecord::AttributesOffset] = record.attributes_;
-        EncodeExtended(record.size_, out + ListRecord::SizeOffset);
-        out[ListRecord::StrikeOutOffset] = record.strikeOut_;
-        PutInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(levelBase_) + depth),
-                 out + ListRecord::LevelOffset);
-        PutInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(children) - 1u),
-                 out + ListRecord::LastChildIndexOffset);
-    }
+    std::memset(out, 0, ListRecord::Bytes);
+    PutText(Text(record.name_), out + ListRecord::NameOffset);
+    PutText(CommentOf(record), out + ListRecord::CommentOffset);
+    EncodeTime(record.created_, out + ListRecord::CreatedOffset);
+    EncodeTime(record.modified_, out + ListRecord::ModifiedOffset);
+    out[ListRecord::KindOffset] = record.kind_;
+    out[ListRecord::AttributesOffset] = record.attributes_;
+    const auto size = record.SizeBytes();
+    std::memcpy(out + ListRecord::SizeOffset, size.data(), size.size());
+    out[ListRecord::StrikeOutOffset] = record.strikeOut_;
     out[ListRecord::MarkOffset] = record.mark_;
     PutInt32(record.markedBelow_, out + ListRecord::MarkedBelowOffset);
+    PutInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(levelBase_) + depth),
+             out + ListRecord::LevelOffset);
+    PutInt32(static_cast<std::int32_t>(static_cast<std::uint32_t>(children) - 1u),
+             out + ListRecord::LastChildIndexOffset);
 }
 
 ListRecord RecordStore::Bytes(const NodeRecord& record) const {
-    const ListNode& node = Node(record.index_);
+    const auto& node = reinterpret_cast<const ListNode&>(record);
     std::uint32_t depth = 0;
     for (const ListNode* up = node.Parent; up; up = up->Parent)
         ++depth;
     ListRecord bytes;
     Encode(record, depth, node.Children.size(), bytes.Raw.data());
     return bytes;
-}
-
-std::uint32_t RecordStore::DeclaredChildren(const NodeRecord& record) const {
-    if (record.flags_ & NodeRecord::KeptBytes)
-        return kept_.at(record.index_).DeclaredChildren();
-    return static_cast<std::uint32_t>(Node(record.index_).Children.size());
 }
 
 std::span<ListNode*> RecordStore::KeepChildren(std::span<ListNode* const> children) {
@@ -239,44 +249,49 @@ std::span<ListNode*> RecordStore::KeepChildren(std::span<ListNode* const> childr
     return {at, children.size()};
 }
 
-// NodeRecord reads through its store.
+// NodeRecord reads through its store. A record is the first member of its
+// node, so the node's address is the record's.
 
-std::string_view NodeRecord::Name() const { return store_->Text(name_); }
-std::string_view NodeRecord::Comment() const { return store_->Text(comment_); }
+const RecordStore& NodeRecord::Store() const {
+    return RecordStore::Of(reinterpret_cast<const ListNode&>(*this));
+}
+RecordStore& NodeRecord::Store() {
+    return RecordStore::Of(reinterpret_cast<const ListNode&>(*this));
+}
+
+std::string_view NodeRecord::Name() const { return Store().Text(name_); }
+std::string_view NodeRecord::Comment() const { return Store().CommentOf(*this); }
 
 std::string NodeRecord::Created() const {
     std::uint8_t field[ListRecord::CreatedSize] = {};
-    store_->EncodeTime(created_, field);
+    Store().EncodeTime(created_, field);
     return {reinterpret_cast<const char*>(field), TextLength(field, sizeof field)};
 }
 
 std::string NodeRecord::Modified() const {
     std::uint8_t field[ListRecord::ModifiedSize] = {};
-    store_->EncodeTime(modified_, field);
+    Store().EncodeTime(modified_, field);
     return {reinterpret_cast<const char*>(field), TextLength(field, sizeof field)};
 }
 
 void NodeRecord::SetName(std::string_view bytes) {
-    name_ = store_->AddText(bytes.substr(0, ListRecord::NameSize - 1));
+    name_ = Store().AddText(bytes.substr(0, ListRecord::NameSize - 1));
     flags_ |= NameSet;
 }
 
-void NodeRecord::SetComment(std::string_view bytes) {
-    comment_ = store_->AddText(bytes.substr(0, ListRecord::CommentSize - 1));
-    flags_ |= CommentSet;
-}
+void NodeRecord::SetComment(std::string_view bytes) { Store().SetComment(*this, bytes); }
 
 std::array<std::uint8_t, ListRecord::SizeSize> NodeRecord::SizeBytes() const {
     std::array<std::uint8_t, ListRecord::SizeSize> bytes{};
-    if (flags_ & KeptBytes)
-        std::memcpy(bytes.data(), store_->Bytes(*this).SizeBytes(), bytes.size());
-    else
+    if (size_ & OddSize) {
+        const std::string_view kept = Store().Text(size_ & ~OddSize);
+        std::memcpy(bytes.data(), kept.data(), std::min(kept.size(), bytes.size()));
+    } else {
         EncodeExtended(size_, bytes.data());
+    }
     return bytes;
 }
 
-std::uint32_t NodeRecord::DeclaredChildren() const { return store_->DeclaredChildren(*this); }
-
-ListRecord NodeRecord::Bytes() const { return store_->Bytes(*this); }
+ListRecord NodeRecord::Bytes() const { return Store().Bytes(*this); }
 
 } // namespace dk

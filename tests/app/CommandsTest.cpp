@@ -200,16 +200,17 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
     const std::string list = MakeList("photos.dk");
     Start({list});
     const auto before = test::ReadBytes(list);
-    // The temporary folder is gone.
-    test::ScopedEnv gone("TMP", (dir / "gone").c_str());
     ClickRow(2);
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     prompts.answers = {QMessageBox::Yes};
-    EXPECT_FALSE(form->close());
+    {
+        test::ScopedFileSizeLimit full(100); // the disk is full
+        EXPECT_FALSE(form->close());
+    }
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
         QString::fromStdString("Ошибка при создании файла! - " + list)));
-    EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromStdString(dir / "gone")))
+    EXPECT_TRUE(prompts.messages[0].text.contains("File too large"))
         << prompts.messages[0].text.toStdString();
     EXPECT_TRUE(form->State().ListChanged);
     EXPECT_EQ(test::ReadBytes(list), before);
@@ -271,15 +272,15 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
         Start({list});
         ClickRow(2);
         QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
-        std::optional<test::ScopedEnv> gone; // the temporary folder is missing
+        std::optional<test::ScopedFileSizeLimit> full; // the disk is full
         if (c.saveFails)
-            gone.emplace("TMP", (dir / "gone").c_str());
+            full.emplace(100);
         prompts.questions.clear();
         prompts.messages.clear();
         prompts.files = {QString::fromStdString(other)};
         prompts.answers = {c.answer};
         QTest::mouseClick(Button("openButton"), Qt::LeftButton);
-        gone.reset();
+        full.reset();
         EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"}) << c.name;
         EXPECT_EQ(form->State().ListPath, c.opens ? other : list) << c.name;
         EXPECT_EQ(SelectedTreeCaption(), c.opens ? "other.dk" : "photos.dk") << c.name;

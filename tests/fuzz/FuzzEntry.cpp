@@ -10,6 +10,7 @@
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
 #include "list/ReadNode.h"
+#include "list/WriteNode.h"
 #include "list/TextCodec.h"
 #include "search/Search.h"
 
@@ -119,7 +120,7 @@ void ReadShownFields(const NodeRecord& record, const TextCodec& codec) {
 }
 
 // The shape every loaded tree must have: one root, parent links that match the
-// child lists, exactly the children each record declares, every node reached.
+// child lists, every node reached.
 std::string CheckTree(const ListDocument& document) {
     static const std::unique_ptr<TextCodec> codec = TextCodec::Create(DefaultEncoding);
     const ListNode* root = document.Root();
@@ -131,10 +132,6 @@ std::string CheckTree(const ListDocument& document) {
         const ListNode* node = pending.back();
         pending.pop_back();
         ++reached;
-        if (node->Children.size() != node->Record->DeclaredChildren())
-            return "node " + std::to_string(document.IndexOf(*node)) + " has " +
-                   std::to_string(node->Children.size()) + " children, its record declares " +
-                   std::to_string(node->Record->DeclaredChildren());
         for (const ListNode* child : node->Children) {
             if (child->Parent != node)
                 return "a child of node " + std::to_string(document.IndexOf(*node)) +
@@ -245,16 +242,32 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
     return {};
 }
 
-// Every record of a loaded list gives back the very bytes it was read from,
-// whatever the decoded fields leave out.
-std::string CompareWithData(const ListDocument& document, std::span<const std::uint8_t> data) {
-    for (std::size_t i = 0; i < document.NodeCount(); ++i) {
-        const std::size_t at = HeaderBytes + i * ListRecord::Bytes;
-        if (at + ListRecord::Bytes > data.size())
+// A loaded list written out again gives back every byte of every record it
+// was read from, whatever the decoded fields leave out, taken from the list
+// file, in the tree's current order (the listing puts folders first); only
+// names with a backslash are emptied, as a save empties them.
+std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t> data) {
+    MemoryOutput out;
+    if (WriteListData(document, out, nullptr) != WriteResult::Done)
+        return "the list data cannot be written again from the list file";
+    std::size_t written = 0;
+    std::vector<const ListNode*> pending{document.Root()};
+    while (!pending.empty()) {
+        const ListNode* node = pending.back();
+        pending.pop_back();
+        const std::size_t from = HeaderBytes + node->Record.Position() * ListRecord::Bytes;
+        const std::size_t to = HeaderBytes + written++ * ListRecord::Bytes;
+        if (from + ListRecord::Bytes > data.size() || to + ListRecord::Bytes > out.Bytes.size())
             return "the list has more records than its data";
-        const ListRecord bytes = document.Node(i).Record->Bytes();
-        if (std::memcmp(bytes.Raw.data(), data.data() + at, ListRecord::Bytes) != 0)
-            return "record " + std::to_string(i) + " does not give back the bytes it was read from";
+        ListRecord expected;
+        std::memcpy(expected.Raw.data(), data.data() + from, ListRecord::Bytes);
+        if (expected.Name().find('\\') != std::string_view::npos)
+            expected.SetName({});
+        if (std::memcmp(expected.Raw.data(), out.Bytes.data() + to, ListRecord::Bytes) != 0)
+            return "record " + std::to_string(node->Record.Position()) +
+                   " does not give back the bytes it was read from";
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            pending.push_back(*child);
     }
     return {};
 }
@@ -312,12 +325,11 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
     window.Document = std::move(first.Document);
     window.Codec = TextCodec::Create(DefaultEncoding);
     ListDocument& document = *window.Document;
-    if (!data.empty())
-        outcome.Finding = CompareWithData(document, data);
-    if (outcome.Finding.empty())
-        outcome.Finding = CheckTree(document);
+    outcome.Finding = CheckTree(document);
     if (outcome.Finding.empty())
         outcome.Finding = CompareStreamedSearch(listPath, first, &window);
+    if (outcome.Finding.empty() && !data.empty())
+        outcome.Finding = CompareWithData(document, data);
     if (!outcome.Finding.empty())
         return outcome;
     ListEveryFolder(*document.Root());

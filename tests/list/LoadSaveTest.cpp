@@ -370,12 +370,10 @@ TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     EXPECT_EQ(ReadBytes(list), before);
     EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"});
 
-    // The temporary folder is missing: the failure names it.
+    // A save writes straight into the list's folder: a missing temporary
+    // folder does not stop it.
     test::ScopedEnv gone("TMP", (dir / "gone").c_str());
-    const SaveResult saved = SaveList(*loaded.Document, list);
-    EXPECT_EQ(saved.Error, SaveError::PackFailed);
-    EXPECT_NE(saved.Detail.find(dir / "gone"), std::string::npos) << saved.Detail;
-    EXPECT_EQ(ReadBytes(list), before);
+    EXPECT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
 }
 
 // Where a save goes and what the new file is: through a link to its target,
@@ -468,8 +466,17 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
             EXPECT_EQ(ReadBytes(list), now) << c.what;
         }
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
-        // The user said to overwrite.
-        EXPECT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None) << c.what;
+        // The user said to overwrite. A file written over in place no longer
+        // holds the bytes the program did not read: that is asked too.
+        const SaveResult overwrite = SaveList(*loaded.Document, list);
+        if (std::string_view(c.what) == "rewritten in place") {
+            EXPECT_EQ(overwrite.Error, SaveError::OriginalGone);
+            SaveOptions fromFields;
+            fromFields.FromFields = true;
+            EXPECT_EQ(SaveList(*loaded.Document, list, fromFields).Error, SaveError::None);
+        } else {
+            EXPECT_EQ(overwrite.Error, SaveError::None) << c.what;
+        }
         EXPECT_EQ(ListData(list), first) << c.what;
     }
 }

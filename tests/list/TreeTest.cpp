@@ -164,8 +164,9 @@ std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vecto
            std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
 
-// Bytes the decoded fields do not hold are kept apart and written back as
-// they came; a mark or a comment set afterwards changes only its own bytes.
+// Bytes the decoded fields do not hold stay in the list file and are written
+// back from there as they came; a mark or a comment set afterwards changes
+// only its own bytes.
 TEST(WriteNode, RoundTripsBytesTheFieldsDoNotHold) {
     const std::vector<std::uint8_t> plain = Describe(R"(
 root Top
@@ -233,17 +234,6 @@ F c.txt
     }
 }
 
-TEST(WriteNode, OrdinaryRecordsAreHeldByTheirFieldsAlone) {
-    auto doc = test::Load(Describe(R"(
-root "C:" created="01.02.2003 04:05:06"
-D Docs size=0 modified="31.12.1999 23:59:59" attr=0x10 strike=1 mark=2 marked=-1
-  F "ёлка.txt" size=18446744073709551615 comment="kept"
-  F empty
-)").Data());
-    ASSERT_TRUE(doc);
-    EXPECT_EQ(doc->Store().KeptRecords(), 0u);
-}
-
 TEST(WriteNode, WritesChildrenInTheirCurrentOrder) {
     auto doc = test::LoadDescription("F one\nF two\n");
     std::swap(doc->Root()->Children[0], doc->Root()->Children[1]);
@@ -267,11 +257,11 @@ TEST(WriteNode, StepsOncePerRecordAndStopsWhenCancelled) {
     auto doc = test::LoadDescription("D A\n  F a1\n  F a2\nF b\n");
     CancelAfter never(100);
     MemoryOutput all;
-    EXPECT_EQ(WriteNode(*doc->Root(), all, &never), WriteResult::Done);
+    EXPECT_EQ(WriteListData(*doc, all, &never), WriteResult::Done);
     EXPECT_EQ(never.steps, 5);
     CancelAfter two(2);
     MemoryOutput part;
-    EXPECT_EQ(WriteNode(*doc->Root(), part, &two), WriteResult::Cancelled);
+    EXPECT_EQ(WriteListData(*doc, part, &two), WriteResult::Cancelled);
     EXPECT_EQ(two.steps, 2) << "nothing more is built after the cancel";
     EXPECT_LT(part.Bytes.size(), 5u * 600);
 }

@@ -41,6 +41,18 @@ private:
     std::string old_;
 };
 
+// Files this process writes may not grow past `bytes` for the life of the
+// object: a full disk, as a save meets it.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+
+private:
+    unsigned long old_;
+    void (*oldHandler_)(int);
+};
+
 // The four text tables, filled.
 LocaleTexts BuiltTexts();
 
