@@ -58,13 +58,15 @@ inline std::string ScratchFolder(const char* name) {
 }
 
 // The made-up list the benchmarks share: `records` entries, 30 to a folder,
-// eight levels deep, a fifth of them folders.
-inline dk::mkdk::SyntheticShape StandardShape(std::uint64_t records) {
+// eight levels deep, a fifth of them folders; producer-shaped, the records
+// carry the unread bytes the cataloguing program leaves in its lists.
+inline dk::mkdk::SyntheticShape StandardShape(std::uint64_t records, bool producerShaped = false) {
     dk::mkdk::SyntheticShape shape;
     shape.records = records;
     shape.fanout = 30;
     shape.depth = 8;
     shape.folderShare = 0.2;
+    shape.producerShaped = producerShaped;
     return shape;
 }
 

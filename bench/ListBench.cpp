@@ -1,10 +1,22 @@
-// Opening and saving a synthetic list: time against the inflating floor
-// measured in this same run, and memory and disk writes per record.
-// Usage: list_bench [RECORDS [LIST]]  (default 1,000,000 records; a LIST made
-// by `mkdk --synthetic RECORDS --fanout 30 --depth 8 --folders 0.2` is used as
-// it is, otherwise one is made in the scratch folder, TMPDIR or /tmp).
-// Every phase runs in a child process of its own, so each starts from the
-// same memory and its peak is its own.
+// Opening and saving synthetic lists: time against baselines measured in
+// this same run, and memory and disk writes per record.
+// Usage: list_bench [--producer-only | --clean-only] [RECORDS [LIST]]
+// Two lists of RECORDS records (default 1,000,000), shaped as `mkdk
+// --synthetic RECORDS --fanout 30 --depth 8 --folders 0.2` makes them from
+// one seed: producer-shaped (`--producer`: the bytes nobody reads that the
+// cataloguing program leaves in its records) and our own clean records. Both
+// are packed as another program packs a list, one plain deflate stream
+// (zlib level 6 through libzip), in the scratch folder (TMPDIR or /tmp). A
+// LIST given is measured alone, as it is, and only read.
+// For each list: opening against libdeflate inflating the same entry into a
+// warm buffer; memory while open and at the peaks of opening and saving; the
+// first save of the list as opened against our parallel level-9 deflate of
+// the same data on all cores; then a later save of the list that first save
+// wrote, one folder marked needed, against a save of the same change that
+// compresses everything again and against copying the list file (a plain
+// read and write loop, flushed as a save flushes its file).
+// Every measurement runs in a child process of its own, a cold open each
+// time, so each starts from the same memory and its peak is its own.
 // Usage: list_bench --scaling SMALL BIG  times opening two such lists in
 // turns, with ISA-L streaming each entry alone, so that how the open grows
 // with the list is told apart from how fast the machine is at the moment.
@@ -14,14 +26,22 @@
 #include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "list/ListSaver.h"
+#include "list/ParallelDeflate.h"
+#include "list/RecordWalk.h"
+#include "marks/Marks.h"
 #include "output/ProgressRun.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <map>
 #include <memory>
+#include <span>
+#include <thread>
 #include <vector>
 #include <zip.h>
 #include <zlib.h>
@@ -216,31 +236,101 @@ int Scaling(const std::string& small, const std::string& big) {
     return 0;
 }
 
-} // namespace
+// Hands libzip the list data as a thread writes it into a pipe: the data of
+// a big list never sits on disk or in memory whole.
+struct PipeSource {
+    int fd = -1;
+    std::uint64_t size = 0;
+    zip_error_t error{};
+};
 
-int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--scaling") == 0)
-        return Scaling(argv[2], argv[3]);
-    const std::uint64_t records = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1'000'000;
-    const std::string folder = bench::ScratchFolder("list");
-    std::string listPath = argc > 2 ? argv[2] : folder + "/synthetic.dk";
-    if (argc <= 2) {
-        const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
-        const dk::PackResult made = dk::PackList(
-            [&](dk::DataOutput& out) {
-                return dk::mkdk::WriteSynthetic(bench::StandardShape(records), *codec, out, nullptr);
-            },
-            listPath, {});
-        if (made.Error != dk::ContainerError::None) {
-            std::fprintf(stderr, "cannot make the list\n");
-            return 1;
+zip_int64_t ReadPipe(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& source = *static_cast<PipeSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_READ:
+        for (;;) {
+            const ssize_t got = ::read(source.fd, data, length);
+            if (got >= 0)
+                return got;
+            if (errno != EINTR) {
+                zip_error_set(&source.error, ZIP_ER_READ, errno);
+                return -1;
+            }
         }
+    case ZIP_SOURCE_STAT: {
+        // The size is known beforehand, so libzip chooses Zip64 only when
+        // the data needs it, as any packer would.
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = source.size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
     }
-    const double n = static_cast<double>(records);
-    const int rounds = records > 3'000'000 ? 3 : 5;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source.error, data, length);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
 
-    // The floor: libdeflate inflating the entry in one call into a buffer
-    // whose pages are already there. And the two streaming inflaters.
+// The lists measured stand for lists another program made, so they are
+// packed as such a program packs them: one plain deflate stream, none of the
+// pieces our own saves are made of, which a save could otherwise take back
+// as they are. Run in a child, so the measuring children that follow do not
+// inherit what making the list left resident.
+bool MakeForeignList(const dk::mkdk::SyntheticShape& shape, const std::string& listPath) {
+    const std::vector<double> made = InChild([&] {
+        std::signal(SIGPIPE, SIG_IGN);
+        int fds[2];
+        if (pipe(fds) != 0)
+            return std::vector<double>{0};
+        PipeSource source;
+        source.fd = fds[0];
+        source.size =
+            dk::HeaderBytes + std::max<std::uint64_t>(shape.records, 1) * dk::ListRecord::Bytes;
+        zip_error_init(&source.error);
+        bool written = false;
+        std::thread writer([&] {
+            const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
+            dk::FileOutput out;
+            written = out.Adopt(fds[1]) && dk::mkdk::WriteSynthetic(shape, *codec, out, nullptr);
+            written = out.Finish() && written;
+        });
+        bool packed = false;
+        if (zip_t* archive = zip_open(listPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr)) {
+            zip_source_t* data = zip_source_function(archive, ReadPipe, &source);
+            const zip_int64_t index =
+                data ? zip_file_add(archive, "synthetic", data, ZIP_FL_ENC_UTF_8) : -1;
+            if (index < 0)
+                zip_source_free(data);
+            // Level 6, zlib's own default and that of most packers.
+            packed =
+                index >= 0 &&
+                zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) == 0 &&
+                zip_close(archive) == 0;
+            if (!packed)
+                zip_discard(archive);
+        }
+        // Lets a writer the archive stopped reading from fail instead of wait.
+        ::close(fds[0]);
+        writer.join();
+        return std::vector<double>{packed && written ? 1.0 : 0.0};
+    });
+    return made[0] != 0;
+}
+
+// The libdeflate floor of opening, the two streaming inflaters, and the
+// entry's sizes.
+std::vector<double> InflateFloor(const std::string& listPath, int rounds) {
     const std::vector<double> floor = InChild([&] {
         const Entry entry = ReadEntry(listPath);
         std::vector<std::uint8_t> out(entry.size + 1, 1);
@@ -258,86 +348,274 @@ int main(int argc, char** argv) {
         out = {};
         const double isal = bench::BestSeconds(rounds, [&] { InflateIsal(entry); });
         const double zlib = bench::BestSeconds(1, [&] { InflateZlib(entry); });
-        return std::vector<double>{best, isal, zlib, double(entry.packed.size()), double(entry.size)};
+        return std::vector<double>{best, isal, zlib, double(entry.packed.size()),
+                                   double(entry.size)};
     });
-    std::printf("list: %llu records, entry %.0f bytes packed, %.0f bytes of data\n",
-                static_cast<unsigned long long>(records), floor[3], floor[4]);
-    std::printf("inflate: libdeflate into a warm buffer %.3f s; streaming through 1 MB: ISA-L "
-                "%.3f s (%.2fx), zlib %.3f s (%.2fx)\n",
-                floor[0], floor[1], floor[1] / floor[0], floor[2], floor[2] / floor[0]);
+    return floor;
+}
 
-    // Opening: memory and disk writes of the first open, the best time of a few.
-    const std::vector<double> open = InChild([&] {
+// Memory and disk writes of one cold open, and its time.
+std::vector<double> OpenFigures(const std::string& listPath) {
+    return InChild([&] {
         ResetPeak();
         const auto before = ProcFigures();
         dk::ListContainer container;
         dk::LoadResult loaded;
         const double cpuBefore = CpuSeconds();
-        double best = bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
+        const double seconds =
+            bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
         const double cpu = CpuSeconds() - cpuBefore;
         if (loaded.Error != dk::LoadError::None)
             std::abort();
         const auto after = ProcFigures();
-        std::vector<double> figures{
-            after.at("VmRSS") - before.at("VmRSS"),
-            after.at("RssAnon") - before.at("RssAnon"),
-            after.at("RssFile") - before.at("RssFile"),
-            after.at("RssShmem") - before.at("RssShmem"),
-            after.at("VmHWM") - before.at("VmRSS"),
-            after.at("wchar") - before.at("wchar"),
-            after.at("write_bytes") - before.at("write_bytes"),
-            after.at("VmRSS")};
-        for (int i = 1; i < rounds; ++i) {
-            loaded = {};
-            best = std::min(best, bench::Seconds([&] {
-                                loaded = dk::LoadList(container, listPath, nullptr);
-                            }));
-        }
-        figures.push_back(best);
-        figures.push_back(cpu);
-        return figures;
+        return std::vector<double>{after.at("VmRSS") - before.at("VmRSS"),
+                                   after.at("RssAnon") - before.at("RssAnon"),
+                                   after.at("RssFile") - before.at("RssFile"),
+                                   after.at("RssShmem") - before.at("RssShmem"),
+                                   after.at("VmHWM") - before.at("VmRSS"),
+                                   after.at("wchar") - before.at("wchar"),
+                                   after.at("write_bytes") - before.at("write_bytes"),
+                                   after.at("VmRSS"),
+                                   seconds,
+                                   cpu};
     });
-    std::printf("open:  %.3f s, %.2fx the libdeflate floor (goal <= 2, aim 1.5); processor "
-                "time %.3f s over its threads, %.2fx\n",
-                open[8], open[8] / floor[0], open[9], open[9] / floor[0]);
-    std::printf("memory while open: %.1f B/record more resident (%.1f anonymous, %.1f file, "
-                "%.1f shared); the whole process %.1f MB\n",
-                open[0] / n, open[1] / n, open[2] / n, open[3] / n, open[7] / 1e6);
-    std::printf("peak during open: %.1f B/record above the start (goal <= 250, aim 150)\n",
-                open[4] / n);
-    std::printf("written by the open: %.0f bytes through write calls, %.0f bytes to disk (goal 0)\n",
-                open[5], open[6]);
+}
 
-    // Saving: the whole Save command, a progress run over every record and
-    // the packing, of the list as it was opened, into the scratch folder: a
-    // list given on the command line is only read.
-    const std::string savedPath = folder + "/saved.dk";
-    const std::vector<double> save = InChild([&] {
+// The folder the later save marks: the first one in the list's order at
+// least three levels down with some hundreds of entries below it, so every
+// run and both kinds of save mark the same one. A list without such a folder
+// gets the one whose count comes closest to 300.
+struct MarkedFolder {
+    dk::ListNode* node = nullptr;
+    std::uint32_t level = 0;
+    std::uint32_t entries = 0;
+};
+
+MarkedFolder FolderToMark(dk::ListDocument& document) {
+    // Parents come before their children in the list's order: levels are
+    // counted forwards, the entries below each folder backwards.
+    const std::size_t count = document.NodeCount();
+    std::vector<std::uint32_t> level(count, 0), below(count, 0);
+    for (std::size_t i = 1; i < count; ++i)
+        if (const dk::ListNode* parent = document.Node(i).Parent)
+            level[i] = level[document.IndexOf(*parent)] + 1;
+    for (std::size_t i = count; i-- > 1;)
+        if (const dk::ListNode* parent = document.Node(i).Parent)
+            below[document.IndexOf(*parent)] += 1 + below[i];
+    const auto distance = [](std::uint32_t entries) {
+        return entries > 300 ? entries - 300 : 300 - entries;
+    };
+    MarkedFolder closest;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!document.Node(i).Record->IsFolder())
+            continue;
+        const MarkedFolder folder{&document.Node(i), level[i], below[i]};
+        if (folder.level >= 3 && folder.entries >= 100 && folder.entries <= 1000)
+            return folder;
+        if (!closest.node || distance(folder.entries) < distance(closest.entries))
+            closest = folder;
+    }
+    return closest;
+}
+
+// One save in a child of its own, as the Save command runs it (a progress
+// run and the packing), after a cold open of `listPath`; with `markOne`, the
+// folder FolderToMark picks is marked needed first, as the Needed command
+// marks a selected folder. Brings back the time, the peak of the whole
+// process, the peak above the open list, and the folder's level and entries.
+std::vector<double> SaveFigures(const std::string& listPath, const std::string& savedPath,
+                                bool markOne, bool reuse) {
+    return InChild([&] {
         dk::ListContainer container;
         dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
         if (loaded.Error != dk::LoadError::None)
             std::abort();
+        MarkedFolder folder;
+        if (markOne) {
+            folder = FolderToMark(*loaded.Document);
+            if (!folder.node)
+                std::abort();
+            dk::ApplyMarkCommand(*loaded.Document, dk::MarkCommand::Needed,
+                                 std::span<dk::ListNode* const>(&folder.node, 1));
+        }
         ResetPeak();
         const auto before = ProcFigures();
-        double best = 1e300;
-        const double cpuBefore = CpuSeconds();
-        const int saves = records > 3'000'000 ? 1 : 2;
-        for (int i = 0; i < saves; ++i)
-            best = std::min(best, bench::Seconds([&] {
-                dk::ProgressRun run;
-                run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
-                if (dk::SaveList(*loaded.Document, savedPath, {&run, nullptr}).Error !=
-                    dk::SaveError::None)
-                    std::abort();
-                run.End();
-            }));
+        const double seconds = bench::Seconds([&] {
+            dk::ProgressRun run;
+            run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
+            dk::SaveOptions options;
+            options.Progress = &run;
+            options.Reuse = reuse;
+            if (dk::SaveList(*loaded.Document, savedPath, options).Error != dk::SaveError::None)
+                std::abort();
+            run.End();
+        });
         const auto after = ProcFigures();
-        return std::vector<double>{best, after.at("VmHWM") - before.at("VmRSS"),
-                                   before.at("VmRSS"), (CpuSeconds() - cpuBefore) / saves};
+        return std::vector<double>{seconds, after.at("VmHWM"),
+                                   after.at("VmHWM") - before.at("VmRSS"), double(folder.level),
+                                   double(folder.entries)};
     });
-    std::printf("save:  %.3f s (processor time %.3f s); peak %.1f B/record above the open "
-                "list, %.1f B/record in all (goal <= 250, aim 150)\n",
-                save[0], save[3], save[1] / n, (save[1] + save[2]) / n);
+}
+
+// The baseline of a first save: our parallel level-9 deflate, on every core,
+// of the data the list holds, already inflated in memory.
+double DeflateSeconds(const std::string& listPath, unsigned threads) {
+    return InChild([&] {
+        const Entry entry = ReadEntry(listPath);
+        std::vector<std::uint8_t> data(entry.size);
+        std::size_t actual = 0;
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        if (libdeflate_deflate_decompress(d, entry.packed.data(), entry.packed.size(), data.data(),
+                                          data.size(), &actual) != LIBDEFLATE_SUCCESS)
+            std::abort();
+        libdeflate_free_decompressor(d);
+        const double seconds = bench::Seconds([&] {
+            if (!dk::ParallelDeflate(data, 9, threads).ok)
+                std::abort();
+        });
+        return std::vector<double>{seconds};
+    })[0];
+}
+
+// The floor of any save: the list file copied through a plain read and write
+// loop, and flushed, as a save flushes the file it writes.
+double CopySeconds(const std::string& from, const std::string& to) {
+    return InChild([&] {
+        std::vector<char> buffer(1 << 20);
+        const double seconds = bench::Seconds([&] {
+            const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+            const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (in < 0 || out < 0)
+                std::abort();
+            for (;;) {
+                const ssize_t got = ::read(in, buffer.data(), buffer.size());
+                if (got < 0)
+                    std::abort();
+                if (got == 0)
+                    break;
+                if (::write(out, buffer.data(), std::size_t(got)) != got)
+                    std::abort();
+            }
+            if (::fsync(out) != 0)
+                std::abort();
+            ::close(in);
+            ::close(out);
+        });
+        return std::vector<double>{seconds};
+    })[0];
+}
+
+// Every figure of one list, printed under its name. Files the saves write go
+// to `folder`, with `name` in front.
+void MeasureList(const char* title, const std::string& listPath, const std::string& folder,
+                 const std::string& name, int rounds, int saveRounds) {
+    const std::vector<double> floor = InflateFloor(listPath, rounds);
+    const double n = (floor[4] - dk::HeaderBytes) / dk::ListRecord::Bytes;
+    std::printf("%s list: %.0f records, entry %.0f bytes packed, %.0f bytes of data\n", title, n,
+                floor[3], floor[4]);
+    std::printf("  inflate: libdeflate into a warm buffer %.3f s; streaming through 1 MB: ISA-L "
+                "%.3f s (%.2fx), zlib %.3f s (%.2fx)\n",
+                floor[0], floor[1], floor[1] / floor[0], floor[2], floor[2] / floor[0]);
+
+    // Opening: the memory and writes of one cold open, the best time of a few.
+    const std::vector<double> open = OpenFigures(listPath);
+    double openSeconds = open[8];
+    for (int i = 1; i < rounds; ++i)
+        openSeconds = std::min(openSeconds, OpenSeconds(listPath));
+    std::printf("  open: %.3f s, %.2fx the libdeflate floor (goal <= 2, aim 1.5); processor "
+                "time %.3f s, %.2fx\n",
+                openSeconds, openSeconds / floor[0], open[9], open[9] / floor[0]);
+    std::printf("  memory while open: %.1f B/record more resident (%.1f anonymous, %.1f file, "
+                "%.1f shared); the whole process %.1f MB\n",
+                open[0] / n, open[1] / n, open[2] / n, open[3] / n, open[7] / 1e6);
+    std::printf("  peak during open: %.1f B/record above the start (goal <= 250, aim 150)\n",
+                open[4] / n);
+    std::printf("  written by the open: %.0f bytes through write calls, %.0f bytes to disk "
+                "(goal 0)\n",
+                open[5], open[6]);
+
+    // The first save: a list another program made, saved as opened. The
+    // saves and their baselines take turns, so a slow spell of the machine
+    // slows both.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::string firstPath = folder + "/" + name + "-first.dk";
+    double first = 1e300, deflate = 1e300, firstPeak = 0, firstAbove = 0;
+    for (int i = 0; i < saveRounds; ++i) {
+        const std::vector<double> save = SaveFigures(listPath, firstPath, false, true);
+        first = std::min(first, save[0]);
+        firstPeak = std::max(firstPeak, save[1]);
+        firstAbove = std::max(firstAbove, save[2]);
+        deflate = std::min(deflate, DeflateSeconds(listPath, cores));
+    }
+    std::printf("  first save: %.3f s, %.2fx level-9 deflate of the data on %u cores (%.3f s)\n",
+                first, first / deflate, cores, deflate);
+    std::printf("    peak %.1f B/record in all, %.1f above the open list\n", firstPeak / n,
+                firstAbove / n);
+
+    // A later save: the list this program saved, one folder marked.
+    const std::string laterPath = folder + "/" + name + "-later.dk";
+    const std::string fullPath = folder + "/" + name + "-full.dk";
+    const std::string copyPath = folder + "/" + name + "-copy.dk";
+    double later = 1e300, full = 1e300, copy = 1e300, laterPeak = 0;
+    std::vector<double> marked;
+    // Each file goes as soon as it is written: a list of ten million
+    // records takes hundreds of megabytes.
+    for (int i = 0; i < saveRounds; ++i) {
+        marked = SaveFigures(firstPath, laterPath, true, true);
+        std::remove(laterPath.c_str());
+        later = std::min(later, marked[0]);
+        laterPeak = std::max(laterPeak, marked[1]);
+        full = std::min(full, SaveFigures(firstPath, fullPath, true, false)[0]);
+        std::remove(fullPath.c_str());
+        copy = std::min(copy, CopySeconds(firstPath, copyPath));
+        std::remove(copyPath.c_str());
+    }
+    std::printf("  later save, a folder of %.0f entries at level %.0f marked: %.3f s; peak %.1f "
+                "B/record in all\n",
+                marked[4], marked[3], later, laterPeak / n);
+    std::printf("    %.2fx the full save (%.3f s), %.2fx copying the list file (%.3f s)\n",
+                later / full, full, later / copy, copy);
+    std::remove(firstPath.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--scaling") == 0)
+        return Scaling(argv[2], argv[3]);
+    bool producer = true, clean = true;
+    int next = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--producer-only") == 0)
+        clean = false, ++next;
+    else if (argc > 1 && std::strcmp(argv[1], "--clean-only") == 0)
+        producer = false, ++next;
+    const std::uint64_t records = argc > next ? std::strtoull(argv[next], nullptr, 10) : 1'000'000;
+    const char* given = argc > next + 1 ? argv[next + 1] : nullptr;
+    const int rounds = records > 3'000'000 ? 3 : 5;
+    const int saveRounds = records > 3'000'000 ? 1 : 3;
+    const std::string folder = bench::ScratchFolder("list");
+
+    if (given) {
+        MeasureList("given", given, folder, "given", rounds, saveRounds);
+        bench::RemoveFolder(folder);
+        return 0;
+    }
+    // Both lists come from the same records and seed, so they differ only in
+    // the bytes nobody reads.
+    for (const bool producerShaped : {true, false}) {
+        if (!(producerShaped ? producer : clean))
+            continue;
+        const std::string name = producerShaped ? "producer" : "clean";
+        const std::string listPath = folder + "/" + name + ".dk";
+        if (!MakeForeignList(bench::StandardShape(records, producerShaped), listPath)) {
+            std::fprintf(stderr, "cannot make the %s list\n", name.c_str());
+            bench::RemoveFolder(folder);
+            return 1;
+        }
+        MeasureList(producerShaped ? "producer-shaped" : "clean", listPath, folder, name, rounds,
+                    saveRounds);
+        std::remove(listPath.c_str());
+    }
     bench::RemoveFolder(folder);
     return 0;
 }

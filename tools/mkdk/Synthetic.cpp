@@ -4,9 +4,11 @@
 #include "list/ListRecord.h"
 #include "list/ReadNode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace dk::mkdk {
@@ -41,6 +43,19 @@ const char* const Extensions[] = {".txt", ".jpg", ".pdf", ".doc", ".xlsx", ".png
 
 std::string Word(Random& random, const TextCodec& codec) {
     return codec.Encode(Words[random.Next() % std::size(Words)]);
+}
+
+void FillBytes(Random& random, std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(random.Next() >> 56);
+}
+
+// The producing program copies a text and its terminator into the record it
+// reuses and leaves the rest of the field as the earlier records left it.
+void PutText(ListRecord& record, std::size_t offset, std::size_t size, std::string_view bytes) {
+    const std::size_t length = std::min(bytes.size(), size - 1);
+    std::memcpy(record.Raw.data() + offset, bytes.data(), length);
+    record.Raw[offset + length] = 0;
 }
 
 } // namespace
@@ -83,29 +98,47 @@ bool WriteSynthetic(const SyntheticShape& shape, const TextCodec& codec, DataOut
     const std::string folderWord = codec.Encode("папка ");
     std::vector<std::uint32_t> pending{0};
     ListRecord record;
+    // The unread bytes of a producer-shaped list come from a generator of
+    // their own, so the fields drawn from `random` stay the clean shape's.
+    Random junk{0xD1B54A32D192ED03ull ^ shape.seed};
+    if (shape.producerShaped)
+        FillBytes(junk, record.Raw.data(), record.Raw.size());
     std::uint64_t written = 0;
     while (!pending.empty()) {
         const std::uint32_t id = pending.back();
         pending.pop_back();
-        record = ListRecord{};
-        record.SetKind(kind[id]);
         const std::string number = std::to_string(id);
+        std::string name;
         if (id == 0)
-            record.SetName(shape.rootName);
+            name = shape.rootName;
         else if (kind[id] == KindFolder)
-            record.SetName((id % 2 ? folderWord : Word(random, codec) + " ") + number);
+            name = (id % 2 ? folderWord : Word(random, codec) + " ") + number;
         else
-            record.SetName((id % 2 ? "img_" : "doc_") + Word(random, codec) + "_" +
-                           Word(random, codec) + " " + number +
-                           Extensions[random.Next() % std::size(Extensions)]);
+            name = (id % 2 ? "img_" : "doc_") + Word(random, codec) + "_" + Word(random, codec) +
+                   " " + number + Extensions[random.Next() % std::size(Extensions)];
         const std::uint64_t bytes = kind[id] == KindFolder ? 0 : random.Next() % 50'000'000;
+        const std::string created = Time(random), modified = Time(random);
+        const std::string_view comment = id % 1000 == 999 ? "checked" : "";
+        if (shape.producerShaped) {
+            PutText(record, ListRecord::NameOffset, ListRecord::NameSize, name);
+            PutText(record, ListRecord::CommentOffset, ListRecord::CommentSize, comment);
+            PutText(record, ListRecord::CreatedOffset, ListRecord::CreatedSize, created);
+            PutText(record, ListRecord::ModifiedOffset, ListRecord::ModifiedSize, modified);
+            FillBytes(junk, record.Raw.data() + ListRecord::ReservedOffset,
+                      ListRecord::ReservedSize);
+            record.SetMarkedBelow(static_cast<std::int32_t>(junk.Next() >> 32));
+            record.SetMark(mark::None);
+        } else {
+            record = ListRecord{};
+            record.SetName(name);
+            record.SetComment(comment);
+            record.SetCreated(created);
+            record.SetModified(modified);
+        }
+        record.SetKind(kind[id]);
         EncodeExtended(bytes, record.SizeBytes());
-        record.SetCreated(Time(random));
-        record.SetModified(Time(random));
         record.SetAttributes(kind[id] == KindFolder ? 0 : (id % 97 == 0 ? attr::Damaged | attr::Archive : attr::Archive));
         record.SetStrikeOut(id % 89 == 0 ? 1 : 0);
-        if (id % 1000 == 999)
-            record.SetComment("checked");
         record.SetLevel(static_cast<std::int32_t>(level[id]));
         record.SetLastChildIndex(static_cast<std::int32_t>(childCount[id]) - 1);
         if (!out.Write(record.Raw.data(), record.Raw.size())) {

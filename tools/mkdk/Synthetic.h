@@ -20,6 +20,13 @@ struct SyntheticShape {
     double folderShare = 0.1;
     std::uint32_t seed = 1;
     std::string rootName = "D:\\Synthetic";
+    // Records as the cataloguing program writes them: one record buffer used
+    // again for every record and never cleared, so each text is followed by
+    // the tail of an earlier, longer one in its field and by whatever the
+    // buffer held at first; Reserved and MarkedBelow hold arbitrary values.
+    // Every other field is the same as in the clean shape from the same
+    // seed, so the two lists differ only in bytes nobody reads.
+    bool producerShaped = false;
 };
 
 // Streams the list data (header and records in pre-order) to `out` without

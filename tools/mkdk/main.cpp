@@ -22,8 +22,11 @@ const char* const Usage =
     "usage: mkdk [--encoding NAME] [--data] --text DESCRIPTION OUT\n"
     "       mkdk [--encoding NAME] [--data] --dir FOLDER OUT\n"
     "       mkdk [--encoding NAME] [--data] --synthetic N [--fanout F] [--depth D]\n"
-    "            [--folders SHARE] [--seed S] OUT\n"
-    "Writes a list file (.dk), or with --data the bare list data.\n";
+    "            [--folders SHARE] [--seed S] [--producer] OUT\n"
+    "Writes a list file (.dk), or with --data the bare list data.\n"
+    "--producer writes the synthetic records as the cataloguing program does:\n"
+    "leftovers of earlier texts after each text's end, arbitrary Reserved and\n"
+    "MarkedBelow bytes; every other field is as without it.\n";
 
 int Fail(const std::string& message) {
     std::cerr << "mkdk: " << message << "\n";
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             shape.folderShare = std::stod(value());
         else if (a == "--seed")
             shape.seed = static_cast<std::uint32_t>(std::stoul(value()));
+        else if (a == "--producer")
+            shape.producerShaped = true;
         else if (a == "--help" || a == "-h")
             return std::cout << Usage, 0;
         else if (out.empty() && a.rfind("--", 0) != 0)
@@ -65,6 +70,8 @@ int main(int argc, char** argv) {
     }
     if (mode.empty() || source.empty() || out.empty())
         return Fail(std::string("missing arguments\n") + Usage);
+    if (shape.producerShaped && mode != "--synthetic")
+        return Fail(std::string("--producer shapes only --synthetic lists\n") + Usage);
 
     std::string error;
     const auto codec = dk::TextCodec::Create(encoding, &error);
