@@ -47,18 +47,19 @@ void Settle(ListDocument& document) {
 SaveResult FromPack(const PackResult& packed) {
     switch (packed.Error) {
     case ContainerError::None:
-        return {SaveError::None, {}, packed.Written};
+        return {SaveError::None, {}, packed.Written, 0};
     case ContainerError::Cancelled:
-        return {SaveError::Cancelled, {}, {}};
+        return {SaveError::Cancelled, {}, {}, 0};
     case ContainerError::ListChanged:
-        return {SaveError::ListChanged, packed.Detail, {}};
+        return {SaveError::ListChanged, packed.Detail, {}, 0};
     case ContainerError::OutOfMemory:
-        return {SaveError::OutOfMemory, ContainerErrorText(packed.Error), {}};
+        return {SaveError::OutOfMemory, ContainerErrorText(packed.Error), {}, 0};
     default:
         return {SaveError::PackFailed,
                 std::string(ContainerErrorText(packed.Error)) +
                     (packed.Detail.empty() ? "" : ": " + packed.Detail),
-                {}};
+                {},
+                0};
     }
 }
 
@@ -73,7 +74,8 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
     // that question comes first, and this one only once the user said to
     // overwrite.
     if (!options.FromFields && source && !source->Intact())
-        return {options.Expected ? SaveError::ListChanged : SaveError::OriginalGone, listPath, {}};
+        return {options.Expected ? SaveError::ListChanged : SaveError::OriginalGone, listPath, {},
+                0};
 
     PackOptions pack;
     pack.Expected = options.Expected;
@@ -105,7 +107,7 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
             },
             listPath, pack);
         if (written.Result == WriteResult::Cancelled)
-            return {SaveError::Cancelled, {}, {}};
+            return {SaveError::Cancelled, {}, {}, 0};
         using Failure = OriginalRecords::Failure;
         switch (written.Failure) {
         case Failure::None:
@@ -118,13 +120,14 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
             [[fallthrough]];
         case Failure::Gone:
         case Failure::Damaged:
-            return {SaveError::OriginalGone, listPath + ": " + written.Detail, {}};
+            return {SaveError::OriginalGone, listPath + ": " + written.Detail, {}, 0};
         case Failure::OutOfMemory:
-            return {SaveError::OutOfMemory, "not enough memory", {}};
+            return {SaveError::OutOfMemory, "not enough memory", {}, 0};
         case Failure::SpillFailed:
-            return {SaveError::PackFailed, written.Detail, {}};
+            return {SaveError::PackFailed, written.Detail, {}, 0};
         }
         SaveResult result = FromPack(packed);
+        result.CopiedChunks = written.CopiedChunks;
         if (result.Error == SaveError::None) {
             Settle(document);
             document.SetSource(packed.Source);

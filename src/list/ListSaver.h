@@ -24,6 +24,8 @@ struct SaveResult {
     SaveError Error = SaveError::None;
     std::string Detail;   // names the file or folder and what the system said
     ListFileStamp Written; // the new list file, after a completed save
+    // Chunks copied from the old file as they were, not compressed again.
+    std::size_t CopiedChunks = 0;
 };
 
 struct SaveOptions {
