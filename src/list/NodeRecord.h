@@ -71,9 +71,12 @@ public:
     // position in the text pool; 0 is the empty text.
     static constexpr std::uint64_t TextLengthBits = 9;
     static constexpr std::uint64_t TextLengthMask = (1u << TextLengthBits) - 1;
-    // A time with this bit is the 14 digits of "DD.MM.YYYY HH:MM:SS", four
-    // bits each; without it, a text reference.
-    static constexpr std::uint64_t DigitsTime = 1ull << 63;
+    // Times take 40 bits: 0 is the empty text; with PackedTime, the fields
+    // of "DD.MM.YYYY HH:MM:SS" (a year below 8192, every other field within
+    // its calendar range); OddTime: any other text, kept in the store's
+    // table of odd times.
+    static constexpr std::uint64_t PackedTime = 1ull << 39;
+    static constexpr std::uint64_t OddTime = 1;
     // A size with this bit is a text reference to the field's 10 bytes: a
     // size that is no whole byte count, or not written the one usual way.
     static constexpr std::uint64_t OddSize = 1ull << 63;
@@ -91,12 +94,18 @@ private:
     const RecordStore& Store() const;
     RecordStore& Store();
 
+    std::uint64_t Created40() const { return createdLow_ | std::uint64_t{createdHigh_} << 32; }
+    std::uint64_t Modified40() const { return modifiedLow_ | std::uint64_t{modifiedHigh_} << 32; }
+
+    // Laid out so that a record takes 40 bytes and a node 64.
     std::uint64_t name_ = 0;
-    std::uint64_t created_ = 0;
-    std::uint64_t modified_ = 0;
     std::uint64_t size_ = 0;
     std::int32_t markedBelow_ = 0;
     std::uint32_t position_ = 0;
+    std::uint32_t createdLow_ = 0;
+    std::uint32_t modifiedLow_ = 0;
+    std::uint8_t createdHigh_ = 0;
+    std::uint8_t modifiedHigh_ = 0;
     std::uint8_t kind_ = 0;
     std::uint8_t attributes_ = 0;
     std::uint8_t strikeOut_ = 0;

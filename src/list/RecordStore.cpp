@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <type_traits>
 
 namespace dk {
 namespace {
@@ -75,42 +76,72 @@ std::uint64_t RecordStore::AddText(std::string_view bytes) {
     return at << NodeRecord::TextLengthBits | bytes.size();
 }
 
-std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field) {
+std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field, std::uint32_t index,
+                                      unsigned which) {
     const std::string_view text = FieldText(field, ListRecord::CreatedSize);
+    if (text.empty())
+        return 0;
     if (text.size() == TimeLength) {
         // Without a branch per character: every list has two of these per record.
-        std::uint64_t digits = 0;
+        unsigned digits[14];
         unsigned misfit = 0;
-        for (std::size_t i = 0; i < TimeLength; ++i) {
+        for (std::size_t i = 0, d = 0; i < TimeLength; ++i) {
             const unsigned c = field[i];
             if (TimeShape[i] == '0') {
                 const unsigned digit = c - '0';
                 misfit |= digit > 9;
-                digits = digits << 4 | digit;
+                digits[d++] = digit;
             } else {
                 misfit |= c != static_cast<unsigned char>(TimeShape[i]);
             }
         }
+        const unsigned day = digits[0] * 10 + digits[1], month = digits[2] * 10 + digits[3];
+        const unsigned year = ((digits[4] * 10 + digits[5]) * 10 + digits[6]) * 10 + digits[7];
+        const unsigned hour = digits[8] * 10 + digits[9], minute = digits[10] * 10 + digits[11];
+        const unsigned second = digits[12] * 10 + digits[13];
+        misfit |= (day > 31) | (month > 12) | (year > 8191) | (hour > 23) | (minute > 59) |
+                  (second > 59);
         if (!misfit)
-            return NodeRecord::DigitsTime | digits;
+            return NodeRecord::PackedTime | std::uint64_t{year} << 26 | std::uint64_t{month} << 22 |
+                   std::uint64_t{day} << 17 | std::uint64_t{hour} << 12 |
+                   std::uint64_t{minute} << 6 | second;
     }
-    return AddText(text);
+    oddTimes_[std::uint64_t{index} * 2 + which] = AddText(text);
+    return NodeRecord::OddTime;
 }
 
-void RecordStore::EncodeTime(std::uint64_t time, std::uint8_t* field) const {
-    if (!(time & NodeRecord::DigitsTime)) {
-        PutText(Text(time), field);
+void RecordStore::EncodeTime(std::uint64_t time, std::uint32_t index, unsigned which,
+                             std::uint8_t* field) const {
+    if (time == 0)
+        return;
+    if (!(time & NodeRecord::PackedTime)) {
+        PutText(Text(oddTimes_.at(std::uint64_t{index} * 2 + which)), field);
         return;
     }
-    int shift = 52;
-    for (std::size_t i = 0; i < TimeLength; ++i) {
-        if (TimeShape[i] == '0') {
-            field[i] = static_cast<std::uint8_t>('0' + ((time >> shift) & 0xF));
-            shift -= 4;
-        } else {
-            field[i] = static_cast<std::uint8_t>(TimeShape[i]);
-        }
-    }
+    const unsigned parts[6] = {unsigned(time >> 17 & 31),  unsigned(time >> 22 & 15),
+                               unsigned(time >> 26 & 8191), unsigned(time >> 12 & 31),
+                               unsigned(time >> 6 & 63),    unsigned(time & 63)};
+    // Digit by digit: exports spell out two times for every record.
+    const auto put = [&](std::size_t at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            field[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('0' + value % 10);
+    };
+    std::memcpy(field, TimeShape, TimeLength);
+    put(0, parts[0], 2);
+    put(3, parts[1], 2);
+    put(6, parts[2], 4);
+    put(11, parts[3], 2);
+    put(14, parts[4], 2);
+    put(17, parts[5], 2);
+}
+
+void RecordStore::EncodeTimes(const NodeRecord& record, std::uint8_t* created,
+                              std::uint8_t* modified) const {
+    const auto index = static_cast<std::uint32_t>(IndexOf(reinterpret_cast<const ListNode&>(record)));
+    if (created)
+        EncodeTime(record.Created40(), index, 0, created);
+    if (modified)
+        EncodeTime(record.Modified40(), index, 1, modified);
 }
 
 ListNode& RecordStore::Add(const ListRecord& raw, ListNode* parent, std::uint32_t depth) {
@@ -143,8 +174,14 @@ ListNode& RecordStore::Add(const ListRecord& raw, ListNode* parent, std::uint32_
         comments_.emplace(static_cast<std::uint32_t>(index), AddText(comment));
         record.flags_ |= NodeRecord::HasComment;
     }
-    record.created_ = DecodeTime(bytes + ListRecord::CreatedOffset);
-    record.modified_ = DecodeTime(bytes + ListRecord::ModifiedOffset);
+    const std::uint64_t created =
+        DecodeTime(bytes + ListRecord::CreatedOffset, static_cast<std::uint32_t>(index), 0);
+    const std::uint64_t modified =
+        DecodeTime(bytes + ListRecord::ModifiedOffset, static_cast<std::uint32_t>(index), 1);
+    record.createdLow_ = static_cast<std::uint32_t>(created);
+    record.createdHigh_ = static_cast<std::uint8_t>(created >> 32);
+    record.modifiedLow_ = static_cast<std::uint32_t>(modified);
+    record.modifiedHigh_ = static_cast<std::uint8_t>(modified >> 32);
     record.kind_ = bytes[ListRecord::KindOffset];
     record.attributes_ = bytes[ListRecord::AttributesOffset];
     record.strikeOut_ = bytes[ListRecord::StrikeOutOffset];
@@ -201,8 +238,7 @@ void RecordStore::Encode(const NodeRecord& record, std::uint32_t depth, std::siz
     std::memset(out, 0, ListRecord::Bytes);
     PutText(Text(record.name_), out + ListRecord::NameOffset);
     PutText(CommentOf(record), out + ListRecord::CommentOffset);
-    EncodeTime(record.created_, out + ListRecord::CreatedOffset);
-    EncodeTime(record.modified_, out + ListRecord::ModifiedOffset);
+    EncodeTimes(record, out + ListRecord::CreatedOffset, out + ListRecord::ModifiedOffset);
     out[ListRecord::KindOffset] = record.kind_;
     out[ListRecord::AttributesOffset] = record.attributes_;
     const auto size = record.SizeBytes();
@@ -249,6 +285,10 @@ std::span<ListNode*> RecordStore::KeepChildren(std::span<ListNode* const> childr
     return {at, children.size()};
 }
 
+static_assert(sizeof(NodeRecord) == 40 && sizeof(ListNode) == 64,
+              "a node of a list of millions costs what its fields do");
+static_assert(std::is_standard_layout_v<ListNode>, "a record is at its node's address");
+
 // NodeRecord reads through its store. A record is the first member of its
 // node, so the node's address is the record's.
 
@@ -264,13 +304,13 @@ std::string_view NodeRecord::Comment() const { return Store().CommentOf(*this); 
 
 std::string NodeRecord::Created() const {
     std::uint8_t field[ListRecord::CreatedSize] = {};
-    Store().EncodeTime(created_, field);
+    Store().EncodeTimes(*this, field, nullptr);
     return {reinterpret_cast<const char*>(field), TextLength(field, sizeof field)};
 }
 
 std::string NodeRecord::Modified() const {
     std::uint8_t field[ListRecord::ModifiedSize] = {};
-    Store().EncodeTime(modified_, field);
+    Store().EncodeTimes(*this, nullptr, field);
     return {reinterpret_cast<const char*>(field), TextLength(field, sizeof field)};
 }
 

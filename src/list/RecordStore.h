@@ -109,8 +109,10 @@ private:
     static constexpr std::size_t TextBlockBits = 20;
     static constexpr std::size_t TextBlockSize = std::size_t{1} << TextBlockBits;
 
-    std::uint64_t DecodeTime(const std::uint8_t* field);
-    void EncodeTime(std::uint64_t time, std::uint8_t* field) const;
+    std::uint64_t DecodeTime(const std::uint8_t* field, std::uint32_t index, unsigned which);
+    void EncodeTime(std::uint64_t time, std::uint32_t index, unsigned which,
+                    std::uint8_t* field) const;
+    void EncodeTimes(const NodeRecord& record, std::uint8_t* created, std::uint8_t* modified) const;
     std::string_view CommentOf(const NodeRecord& record) const;
     void SetComment(NodeRecord& record, std::string_view bytes);
 
@@ -122,6 +124,8 @@ private:
     ListNode** childFree_ = nullptr; // room left in the block being filled
     std::size_t childRoom_ = 0;
     std::unordered_map<std::uint32_t, std::uint64_t> comments_; // by node index
+    // Times of another shape, by node index times two, plus one for Modified.
+    std::unordered_map<std::uint64_t, std::uint64_t> oddTimes_;
     std::int32_t levelBase_ = 0; // the root's Level: each level below adds one
 };
 

@@ -21,6 +21,21 @@ QString ChangedOnDiskQuestion(const QString& listPath) {
         .arg(listPath);
 }
 
+// The file was written over in place: saving can only clear what the
+// program never read, and the user decides whether that is acceptable.
+QString OverwrittenInPlaceQuestion(const QString& listPath) {
+    return (IsLanguage(currentLanguage, "ENG")
+                ? QString("The list file %1 was written over by another program after it was "
+                          "opened: the bytes of its records that this program does not read are "
+                          "no longer there.\nSave the list from what this program holds, with "
+                          "those bytes cleared?")
+                : QString("Файл списка %1 был перезаписан другой программой после того, как "
+                          "его открыли: байтов записей, которые эта программа не читает, в нём "
+                          "больше нет.\nСохранить список из того, что известно программе, "
+                          "очистив эти байты?"))
+        .arg(listPath);
+}
+
 } // namespace
 
 bool RunSaveCommand(OutputHost& host) {
@@ -36,6 +51,7 @@ bool RunSaveCommand(OutputHost& host) {
     QApplication::processEvents();
     const QString shownPath = QFile::decodeName(QByteArray::fromStdString(state.ListPath));
     const ListFileStamp* expected = &state.ListStamp;
+    bool fromFields = false;
     SaveResult saved;
     for (;;) {
         ProgressRun run;
@@ -45,17 +61,25 @@ bool RunSaveCommand(OutputHost& host) {
         SaveOptions options;
         options.Progress = &run;
         options.Expected = expected;
+        options.FromFields = fromFields;
         saved = SaveList(*state.Document, state.ListPath, options);
         progress.Finish();
         // Another window or program saved the list meanwhile: its work is not
-        // overwritten unless the user says so.
-        if (saved.Error != SaveError::ListChanged || !expected ||
+        // overwritten unless the user says so; and when it was written over
+        // in place, the question says what that costs.
+        const bool changed = saved.Error == SaveError::ListChanged && expected;
+        const bool gone = saved.Error == SaveError::OriginalGone ||
+                          (changed && state.Document->Source() &&
+                           !state.Document->Source()->Intact());
+        if ((!changed && saved.Error != SaveError::OriginalGone) || fromFields ||
             host.Prompts().Question(
-                host.DialogParent(), ChangedOnDiskQuestion(shownPath),
+                host.DialogParent(),
+                gone ? OverwrittenInPlaceQuestion(shownPath) : ChangedOnDiskQuestion(shownPath),
                 QString::fromStdString(Text(texts.MessageTexts, message::Request)),
                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             break;
         expected = nullptr;
+        fromFields = gone;
     }
     host.EnableCommands(true);
     if (saved.Error == SaveError::None) {
@@ -63,7 +87,8 @@ bool RunSaveCommand(OutputHost& host) {
         state.ListStamp = saved.Written;
         return true;
     }
-    if (saved.Error != SaveError::Cancelled && saved.Error != SaveError::ListChanged)
+    if (saved.Error != SaveError::Cancelled && saved.Error != SaveError::ListChanged &&
+        saved.Error != SaveError::OriginalGone)
         host.ShowMessage(message::CreateFileError,
                          " - " + shownPath + "\n" + QString::fromLocal8Bit(saved.Detail.c_str()));
     return false;

@@ -220,6 +220,34 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
     EXPECT_TRUE(form->close());
 }
 
+// Another program wrote over the list file in place after this window
+// opened it: the bytes the program does not read are gone, the question
+// says so, and only a Yes saves the records from their fields.
+TEST_F(Commands, AListWrittenOverInPlaceSavesFromItsFieldsOnlyWhenAllowed) {
+    const std::string list = MakeList("photos.dk");
+    Start({list}, "eng");
+    ClickRow(2);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
+    std::vector<std::uint8_t> bytes = test::ReadBytes(list);
+    bytes.push_back(0);
+    test::WriteBytes(list, bytes);
+
+    prompts.answers = {QMessageBox::No};
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_TRUE(prompts.questions[0].contains("written over by another program"))
+        << prompts.questions[0].toStdString();
+    EXPECT_EQ(test::ReadBytes(list), bytes);
+    EXPECT_TRUE(form->State().ListChanged);
+
+    prompts.answers = {QMessageBox::Yes};
+    QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(form->State().ListChanged);
+    EXPECT_EQ(MarkOnDisk(list), 1);
+}
+
 // Another program saved the list after this window opened it.
 TEST_F(Commands, SavingOverANewerListAsksFirst) {
     const std::string list = MakeList("photos.dk");

@@ -234,6 +234,34 @@ F c.txt
     }
 }
 
+// Times are held in 40 bits when they are dates of the usual shape, and as
+// text otherwise; either way they read back, and write from the fields, as
+// stored.
+TEST(NodeRecord, TimesReadBackAsStored) {
+    const std::string times[] = {
+        "01.02.2003 04:05:06", "00.00.0000 00:00:00", "31.12.8191 23:59:59",
+        "31.12.8192 23:59:59", "32.01.2000 00:00:00", "01.13.2000 00:00:00",
+        "01.01.2000 24:00:00", "01.01.2000 00:60:00", "01.01.2000 00:00:60",
+        "2003-02-01 04:05",    "",                    std::string(28, '7'),
+        "01.02.2003 04:05:06 ",
+    };
+    mkdk::ListBuilder builder;
+    for (const std::string& time : times) {
+        const auto id = builder.File(builder.Root(), "f");
+        builder.Record(id).SetCreated(time);
+        builder.Record(id).SetModified(time.empty() ? "x" : time.substr(0, time.size() - 1));
+    }
+    ReadResult read = Read(builder.Data());
+    ASSERT_EQ(read.Error, ReadError::None);
+    for (std::size_t i = 0; i < std::size(times); ++i) {
+        const NodeRecord& record = read.Document->Root()->Children[i]->Record;
+        const ListRecord& stored = builder.Record(i + 1);
+        EXPECT_EQ(record.Created(), stored.Created()) << times[i];
+        EXPECT_EQ(record.Bytes().Created(), stored.Created()) << times[i];
+        EXPECT_EQ(record.Modified(), stored.Modified()) << times[i];
+    }
+}
+
 TEST(WriteNode, WritesChildrenInTheirCurrentOrder) {
     auto doc = test::LoadDescription("F one\nF two\n");
     std::swap(doc->Root()->Children[0], doc->Root()->Children[1]);
