@@ -246,7 +246,8 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
 // was read from, whatever the decoded fields leave out, taken from the list
 // file, in the tree's current order (the listing puts folders first); only
 // names with a backslash are emptied, as a save empties them.
-std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t> data) {
+std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t> data,
+                            std::vector<std::uint8_t>& rewritten) {
     MemoryOutput out;
     if (WriteListData(document, out, nullptr) != WriteResult::Done)
         return "the list data cannot be written again from the list file";
@@ -269,6 +270,48 @@ std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t
         for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
             pending.push_back(*child);
     }
+    rewritten = std::move(out.Bytes);
+    return {};
+}
+
+// The single entry's data as libzip reads it; empty when it cannot.
+std::vector<std::uint8_t> EntryData(const std::string& path) {
+    std::vector<std::uint8_t> data;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return data;
+    zip_stat_t st;
+    zip_file_t* file = nullptr;
+    if (zip_stat_index(archive, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        st.size <= (64u << 20) && (file = zip_fopen_index(archive, 0, 0))) {
+        data.resize(st.size);
+        if (zip_fread(file, data.data(), data.size()) != static_cast<zip_int64_t>(data.size()))
+            data.clear();
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return data;
+}
+
+// A list this program saved, changed in its last record and saved again,
+// comes out the same whether the chunks that did not change are copied or
+// everything is compressed again.
+std::string CompareLaterSaves(const std::string& savedPath) {
+    const std::string copying = Space().Path("copying.dk"), full = Space().Path("full.dk");
+    for (const bool reuse : {true, false}) {
+        LoadResult loaded = Open(savedPath, nullptr);
+        if (loaded.Error != LoadError::None)
+            return "the saved list does not open again";
+        ListDocument& document = *loaded.Document;
+        document.Node(document.NodeCount() - 1).Record.SetMark(mark::Needed);
+        SaveOptions options;
+        options.Reuse = reuse;
+        const SaveResult saved = SaveList(document, reuse ? copying : full, options);
+        if (saved.Error != SaveError::None)
+            return "a later save failed: " + saved.Detail;
+    }
+    if (EntryData(copying) != EntryData(full))
+        return "a later save that copies chunks writes other data than one that does not";
     return {};
 }
 
@@ -328,16 +371,27 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
     outcome.Finding = CheckTree(document);
     if (outcome.Finding.empty())
         outcome.Finding = CompareStreamedSearch(listPath, first, &window);
-    if (outcome.Finding.empty() && !data.empty())
-        outcome.Finding = CompareWithData(document, data);
     if (!outcome.Finding.empty())
         return outcome;
     ListEveryFolder(*document.Root());
+    // The data the save must write: the input's records in the new order,
+    // every byte as the input has it.
+    const std::vector<std::uint8_t> input =
+        data.empty() ? EntryData(listPath) : std::vector<std::uint8_t>(data.begin(), data.end());
+    std::vector<std::uint8_t> expected;
+    if (!input.empty())
+        outcome.Finding = CompareWithData(document, input, expected);
+    if (!outcome.Finding.empty())
+        return outcome;
 
     const std::string savedPath = Space().Path("saved.dk");
     const SaveResult saved = Save(document, savedPath);
     if (saved.Error != SaveError::None) {
         outcome.Finding = "saving a loaded list failed: " + saved.Detail;
+        return outcome;
+    }
+    if (!input.empty() && EntryData(savedPath) != expected) {
+        outcome.Finding = "the saved list data is not the input's with the changes";
         return outcome;
     }
     FolderTree tree;
@@ -352,6 +406,8 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
         outcome.Finding = CheckTree(*second.Document);
     if (outcome.Finding.empty())
         outcome.Finding = CheckFolderTree(tree, *second.Document);
+    if (outcome.Finding.empty())
+        outcome.Finding = CompareLaterSaves(savedPath);
     return outcome;
 }
 

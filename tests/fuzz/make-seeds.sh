@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the fuzzers' seed inputs in tests/fuzz/corpus with mkdk (and zip for
 # the archives mkdk does not make). Inputs saved from fuzzing runs (crash-*)
-# are left alone. Usage: tests/fuzz/make-seeds.sh [MKDK]   (default build/tools/mkdk/mkdk)
+# are left alone. Usage: tests/fuzz/make-seeds.sh [MKDK [DKLIST]]
+# (default build/tools/mkdk/mkdk and build/src/cli/dklist)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 mkdk=${1:-$top/build/tools/mkdk/mkdk}
+dklist=${2:-$top/build/src/cli/dklist}
 files=$top/tests/fuzz/corpus/list_file
 data=$top/tests/fuzz/corpus/list_data
 work=$(mktemp -d)
@@ -82,6 +84,11 @@ pack -9 "$files/truncated-mid-record.dk" truncated-mid-record
 pack -9 "$files/trailing-bytes.dk" trailing-bytes
 pack -0 "$files/stored-entry.dk" stored
 pack -9 "$files/two-entries.dk" chain.data second
+# Lists this program saved carry a chunk record in their central directory.
+for name in example odd-records; do
+    cp "$files/$name.dk" "$files/saved-$name.dk"
+    "$dklist" save "$files/saved-$name.dk"
+done
 
 cp "$work/empty-root.data" "$data/empty-root"
 cp "$work/chain.data" "$data/chain"
