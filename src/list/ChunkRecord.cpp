@@ -60,12 +60,14 @@ std::optional<ChunkRecord> ChunkRecord::Decode(std::span<const std::uint8_t> fie
     std::uint32_t crc = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* at = field.data() + HeadBytes + i * ChunkEntryBytes;
-        Chunk chunk{static_cast<std::uint32_t>(Get(at, 4)), static_cast<std::uint32_t>(Get(at + 4, 4))};
+        Chunk chunk{static_cast<std::uint32_t>(Get(at, 4)),
+                    static_cast<std::uint32_t>(Get(at + 4, 4))};
         if (chunk.Packed == 0)
             return std::nullopt;
         packed += chunk.Packed;
         const std::uint64_t size =
-            i + 1 < count ? record.ChunkBytes : record.Size - (count - 1) * std::uint64_t{record.ChunkBytes};
+            i + 1 < count ? record.ChunkBytes
+                          : record.Size - (count - 1) * std::uint64_t{record.ChunkBytes};
         crc = i == 0 ? chunk.Crc
                      : static_cast<std::uint32_t>(
                            crc32_combine64(crc, chunk.Crc, static_cast<z_off64_t>(size)));

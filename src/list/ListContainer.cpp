@@ -543,7 +543,6 @@ bool ResolveTarget(const std::string& listPath, std::string& target, std::string
     return true;
 }
 
-
 // The new list file while it is written: a file without a name in the list's
 // folder (O_TMPFILE), so a kill at any moment leaves nothing behind there; it
 // gets a short name of its own only for the instant before the rename. Where
@@ -753,7 +752,8 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
         recordable = recordable && chunk.packed <= 0xFFFFFFFFu;
         record.Chunks.push_back({static_cast<std::uint32_t>(chunk.packed), chunk.crc});
     }
-    const std::vector<std::uint8_t> field = recordable ? record.Encode() : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> field =
+        recordable ? record.Encode() : std::vector<std::uint8_t>{};
     if (!zip.Finish(packed.size, packed.crc, ChunkRecord::FieldId, field))
         return Failed(ContainerError::ArchiveWriteFailed,
                       target + ": " + std::strerror(zip.Error()));

@@ -36,8 +36,8 @@ const char* ContainerErrorText(ContainerError error);
 
 struct UnpackResult {
     ContainerError Error = ContainerError::None;
-    std::string Detail;   // what the system said, when it said something
-    ListFileStamp Stamp;  // the list file the entry was read from
+    std::string Detail;  // what the system said, when it said something
+    ListFileStamp Stamp; // the list file the entry was read from
     // That file, held open, with what the open found of its entry: where a
     // save reads the list's bytes back from.
     std::shared_ptr<const ListSource> Source;

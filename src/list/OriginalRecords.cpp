@@ -21,7 +21,9 @@ constexpr std::size_t InputPiece = 1 << 20;
 
 // A chunk of 4 MiB deflates to a little more than itself at worst; a record
 // that says more lies, and is not believed into an allocation.
-std::size_t MostPacked(std::size_t chunkBytes) { return chunkBytes + chunkBytes / 8 + 4096; }
+std::size_t MostPacked(std::size_t chunkBytes) {
+    return chunkBytes + chunkBytes / 8 + 4096;
+}
 
 } // namespace
 
@@ -233,8 +235,7 @@ bool OriginalRecords::ReadChunk(std::uint8_t* out, std::size_t room, std::size_t
     // One byte more than the chunk holds, to see it run over.
     state->next_out = out;
     state->avail_out = static_cast<std::uint32_t>(size + 1);
-    while (state->avail_in > 0 && state->avail_out > 0 &&
-           state->block_state != ISAL_BLOCK_FINISH) {
+    while (state->avail_in > 0 && state->avail_out > 0 && state->block_state != ISAL_BLOCK_FINISH) {
         const std::uint32_t before = state->avail_in + state->avail_out;
         if (isal_inflate(state) != ISAL_DECOMP_OK)
             return Fail(Failure::RecordLies, "a chunk does not inflate on its own");
@@ -263,8 +264,7 @@ bool OriginalRecords::ReadStream(std::uint8_t* out, std::size_t room, std::size_
         while (produced < room) {
             const zip_int64_t n = zip_fread(entry_, out + produced, room - produced);
             if (n < 0)
-                return Fail(Failure::Damaged,
-                            zip_error_strerror(zip_file_get_error(entry_)));
+                return Fail(Failure::Damaged, zip_error_strerror(zip_file_get_error(entry_)));
             if (n == 0) {
                 streamEnded_ = true;
                 break;
@@ -276,8 +276,8 @@ bool OriginalRecords::ReadStream(std::uint8_t* out, std::size_t room, std::size_
     inflate_state* state = state_.get();
     while (produced < room && !streamEnded_) {
         if (state->avail_in == 0 && packedRead_ < facts.PackedSize) {
-            const std::size_t n =
-                static_cast<std::size_t>(std::min<std::uint64_t>(InputPiece, facts.PackedSize - packedRead_));
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(InputPiece, facts.PackedSize - packedRead_));
             if (!ReadPacked(input_.data(), n))
                 return false;
             state->next_in = input_.data();

@@ -28,9 +28,9 @@ class OriginalRecords {
 public:
     enum class Failure {
         None,
-        Gone,        // the file no longer holds the entry that was read
-        Damaged,     // its bytes do not inflate to what was read
-        RecordLies,  // a chunk is not what the chunk record says
+        Gone,       // the file no longer holds the entry that was read
+        Damaged,    // its bytes do not inflate to what was read
+        RecordLies, // a chunk is not what the chunk record says
         OutOfMemory,
         SpillFailed, // the reordered records could not be kept
     };
@@ -81,7 +81,7 @@ private:
 
     std::vector<std::uint8_t> window_; // data bytes [windowStart_, windowEnd_)
     std::uint64_t windowStart_ = 0, windowEnd_ = 0;
-    std::size_t nextChunk_ = 0;       // the next chunk to read
+    std::size_t nextChunk_ = 0;        // the next chunk to read
     std::vector<std::uint8_t> packed_; // the compressed bytes of chunk nextChunk_ - 1
     std::uint32_t crc_ = 0;
 

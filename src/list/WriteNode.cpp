@@ -40,8 +40,8 @@ public:
             if (!DecideAt(cursor_))
                 return false;
             const std::size_t k = static_cast<std::size_t>(cursor_ / ChunkBytes);
-            const std::size_t n =
-                static_cast<std::size_t>(std::min<std::uint64_t>(size, (k + 1) * ChunkBytes - cursor_));
+            const std::size_t n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(size, (k + 1) * ChunkBytes - cursor_));
             if (!(k < copied_.size() && copied_[k]) && !out_.Write(bytes, n))
                 return false;
             cursor_ += n;
@@ -74,8 +74,7 @@ private:
         if (packed.empty())
             return original_->Error() == OriginalRecords::Failure::None;
         const bool last = k + 1 == record_->Chunks.size();
-        const std::uint64_t size =
-            last ? record_->Size - k * ChunkBytes : ChunkBytes;
+        const std::uint64_t size = last ? record_->Size - k * ChunkBytes : ChunkBytes;
         if (!copying_->WritePacked(packed, static_cast<std::size_t>(size), record_->Chunks[k].Crc,
                                    last))
             return false;
@@ -116,8 +115,8 @@ std::vector<bool> CopyableChunks(ListNode& root, std::uint64_t dataSize) {
             record.SetName({});
         if (record.Position() != position || record.IsChanged()) {
             const std::uint64_t start = HeaderBytes + std::uint64_t{position} * ListRecord::Bytes;
-            for (std::uint64_t k = start / ChunkBytes; k <= (start + ListRecord::Bytes - 1) / ChunkBytes;
-                 ++k)
+            for (std::uint64_t k = start / ChunkBytes;
+                 k <= (start + ListRecord::Bytes - 1) / ChunkBytes; ++k)
                 copyable[static_cast<std::size_t>(k)] = false;
         }
         ++position;
@@ -171,8 +170,8 @@ WriteOutcome WriteListData(ListDocument& document, DataOutput& out, const WriteO
         if (!original->Open())
             return Failed(&*original);
     }
-    Emitter emitter(out, options.Copying, original ? &*original : nullptr, record ? &*record : nullptr,
-                    std::move(copyable), header.data());
+    Emitter emitter(out, options.Copying, original ? &*original : nullptr,
+                    record ? &*record : nullptr, std::move(copyable), header.data());
     if (!emitter.Emit(header.data(), header.size()))
         return Failed(original ? &*original : nullptr);
 

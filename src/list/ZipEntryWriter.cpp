@@ -171,11 +171,11 @@ bool ZipEntryWriter::Finish(std::uint64_t dataSize, std::uint32_t crc, std::uint
         .U32(zip64_ ? Unknown32 : size_)
         .U16(name_.size())
         .U16(extra.out.size())
-        .U16(0)                   // comment
-        .U16(0)                   // disk
-        .U16(0)                   // internal attributes
-        .U32(0100644u << 16)      // a regular file, rw-r--r--
-        .U32(0)                   // the local header's offset
+        .U16(0)              // comment
+        .U16(0)              // disk
+        .U16(0)              // internal attributes
+        .U32(0100644u << 16) // a regular file, rw-r--r--
+        .U32(0)              // the local header's offset
         .Raw(name_)
         .Raw(extra.out);
     const std::uint64_t centralSize = central.out.size();

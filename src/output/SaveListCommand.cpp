@@ -68,9 +68,9 @@ bool RunSaveCommand(OutputHost& host) {
         // overwritten unless the user says so; and when it was written over
         // in place, the question says what that costs.
         const bool changed = saved.Error == SaveError::ListChanged && expected;
-        const bool gone = saved.Error == SaveError::OriginalGone ||
-                          (changed && state.Document->Source() &&
-                           !state.Document->Source()->Intact());
+        const bool gone =
+            saved.Error == SaveError::OriginalGone ||
+            (changed && state.Document->Source() && !state.Document->Source()->Intact());
         if ((!changed && saved.Error != SaveError::OriginalGone) || fromFields ||
             host.Prompts().Question(
                 host.DialogParent(),

@@ -10,8 +10,8 @@
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
 #include "list/ReadNode.h"
-#include "list/WriteNode.h"
 #include "list/TextCodec.h"
+#include "list/WriteNode.h"
 #include "search/Search.h"
 
 #include <cerrno>

@@ -25,8 +25,7 @@ namespace {
 
 // Two chunks and a bit: record 6990 is cut by the first chunk's end.
 constexpr std::uint64_t Records = 15000;
-constexpr std::uint32_t CutRecord =
-    (DeflateStream::ChunkBytes - HeaderBytes) / ListRecord::Bytes;
+constexpr std::uint32_t CutRecord = (DeflateStream::ChunkBytes - HeaderBytes) / ListRecord::Bytes;
 
 std::vector<std::uint8_t> ProducerData() {
     mkdk::SyntheticShape shape;
@@ -64,13 +63,14 @@ ListRecord& RecordIn(std::vector<std::uint8_t>& data, std::size_t position) {
 // has it at the node's place, in the tree's current order, with the
 // program's changes as `change` puts them in the expected bytes; the root's
 // full path emptied and the header cut at its first zero.
-std::vector<std::uint8_t> Expected(const ListDocument& document,
-                                   const std::vector<std::uint8_t>& original,
-                                   const std::function<void(const ListNode&, ListRecord&)>& change) {
+std::vector<std::uint8_t>
+Expected(const ListDocument& document, const std::vector<std::uint8_t>& original,
+         const std::function<void(const ListNode&, ListRecord&)>& change) {
     std::vector<std::uint8_t> out(original.begin(), original.begin() + HeaderBytes);
     const void* zero = std::memchr(out.data(), 0, HeaderBytes);
     if (zero)
-        std::fill(out.begin() + (static_cast<const std::uint8_t*>(zero) - out.data()), out.end(), 0);
+        std::fill(out.begin() + (static_cast<const std::uint8_t*>(zero) - out.data()), out.end(),
+                  0);
     std::vector<const ListNode*> pending{document.Root()};
     while (!pending.empty()) {
         const ListNode* node = pending.back();
@@ -178,8 +178,9 @@ TEST_F(SaveFromFile, ReorderedEntriesComeFromTheirPlaceInTheFile) {
     auto document = Open(list);
     ListNode& root = *document->Root();
     std::reverse(root.Children.begin(), root.Children.end());
-    const auto folder = std::find_if(root.Children.begin(), root.Children.end(),
-                                     [](const ListNode* child) { return child->Children.size() > 1; });
+    const auto folder =
+        std::find_if(root.Children.begin(), root.Children.end(),
+                     [](const ListNode* child) { return child->Children.size() > 1; });
     ASSERT_NE(folder, root.Children.end());
     std::rotate((*folder)->Children.begin(), (*folder)->Children.begin() + 1,
                 (*folder)->Children.end());
@@ -219,8 +220,8 @@ TEST_F(SaveFromFile, AChunkRecordThatLiesIsFoundOutAndEverythingIsCompressed) {
     const auto readField = [&] {
         zip_t* archive = zip_open(ours.c_str(), ZIP_RDONLY, nullptr);
         zip_uint16_t length = 0;
-        const zip_uint8_t* field = zip_file_extra_field_get_by_id(
-            archive, 0, ChunkRecord::FieldId, 0, &length, ZIP_FL_CENTRAL);
+        const zip_uint8_t* field = zip_file_extra_field_get_by_id(archive, 0, ChunkRecord::FieldId,
+                                                                  0, &length, ZIP_FL_CENTRAL);
         std::vector<std::uint8_t> bytes(field, field + length);
         zip_discard(archive);
         return bytes;
@@ -245,7 +246,8 @@ TEST_F(SaveFromFile, AChunkRecordThatLiesIsFoundOutAndEverythingIsCompressed) {
         {"CRCs of two chunks swapped",
          [&](auto& f) { std::swap_ranges(f.begin() + 17, f.begin() + 21, f.begin() + 25); }},
         {"another chunk size", [&](auto& f) { u32(f, 1, 600); }},
-        {"half a chunk size", [&](auto& f) { u32(f, 1, -std::int64_t{DeflateStream::ChunkBytes / 2}); }},
+        {"half a chunk size",
+         [&](auto& f) { u32(f, 1, -std::int64_t{DeflateStream::ChunkBytes / 2}); }},
         {"a record cut short", [&](auto& f) { f.resize(f.size() - 3); }},
         {"another version", [&](auto& f) { f[0] = 2; }},
     };
@@ -282,10 +284,11 @@ TEST_F(SaveFromFile, OtherZipReadersReadSavedLists) {
         ASSERT_EQ(SaveList(*document, saved).Error, SaveError::None);
     }
     const std::string zip64 = dir / "zip64.dk";
-    ASSERT_EQ(PackList([&](DeflateStream& out) { return out.Write(original.data(), original.size()); },
-                       zip64, PackOptions{})
-                  .Error,
-              ContainerError::None);
+    ASSERT_EQ(
+        PackList([&](DeflateStream& out) { return out.Write(original.data(), original.size()); },
+                 zip64, PackOptions{})
+            .Error,
+        ContainerError::None);
     for (const std::string& list : {saved, zip64}) {
         const std::vector<std::uint8_t> data = ListData(list);
         ASSERT_FALSE(data.empty());
@@ -293,7 +296,8 @@ TEST_F(SaveFromFile, OtherZipReadersReadSavedLists) {
         const std::string readers[] = {
             "unzip -p '" + list + "' > '" + out + "'",
             "python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
-            "sys.stdout.buffer.write(z.read(z.infolist()[0]))' '" + list + "' > '" + out + "'",
+            "sys.stdout.buffer.write(z.read(z.infolist()[0]))' '" +
+                list + "' > '" + out + "'",
             "bsdtar -xOf '" + list + "' > '" + out + "'",
             "7zz e -so '" + list + "' > '" + out + "' 2>/dev/null",
         };
