@@ -41,6 +41,7 @@ public:
 
     Handle AddRootFolder(std::uint32_t record) override;
     Handle AddFolder(Handle parent, std::uint32_t record) override;
+    void Restart() override { Clear(); }
 
     // Links the nodes reported while reading to the document's records. The
     // root's caption becomes `listFileName` (the name without its folder).

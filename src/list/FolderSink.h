@@ -15,6 +15,8 @@ public:
     virtual Handle AddRootFolder(std::uint32_t record) = 0;
     // A folder record whose parent record is the folder behind `parent`.
     virtual Handle AddFolder(Handle parent, std::uint32_t record) = 0;
+    // The list is read again from its start: forget every folder so far.
+    virtual void Restart() = 0;
 };
 
 } // namespace dk

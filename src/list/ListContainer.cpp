@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <random>
 #include <span>
 #include <sys/file.h>
@@ -63,6 +64,8 @@ const char* ContainerErrorText(ContainerError error) {
         return "the list file was changed by another program since it was opened";
     case ContainerError::Cancelled:
         return "cancelled";
+    case ContainerError::ChunksMisrecorded:
+        return "the chunk record does not match the data";
     }
     return "unknown error";
 }
@@ -141,6 +144,9 @@ struct Inflation {
     std::uint32_t crc = 0;
     std::unique_ptr<std::uint8_t[]> input;
     std::unique_ptr<inflate_state> state;
+    // Chunks to check one by one, and the CRCs of their compressed bytes.
+    std::optional<ChunkRecord> chunks;
+    std::vector<std::uint32_t> packedCrcs;
 };
 
 // The raw deflate stream is read and inflated by ISA-L (libzip inflates with
@@ -228,6 +234,88 @@ Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
     return {};
 }
 
+// Each chunk inflated from its own first byte, fed exactly its compressed
+// bytes: it must give exactly its size and CRC and end where the record
+// says, on a byte boundary after its last block, and only the last chunk
+// with the final block. What it gives is handed on as it comes; when a
+// chunk fails, what was handed on is to be thrown away.
+Outcome PumpChunks(Inflation& inflation, PieceOut& out) {
+    const ChunkRecord& record = *inflation.chunks;
+    inflate_state* state = inflation.state.get();
+    const auto lies = [] { return Fail(ContainerError::ChunksMisrecorded); };
+    for (std::size_t k = 0; k < record.Chunks.size(); ++k) {
+        const bool last = k + 1 == record.Chunks.size();
+        const std::uint64_t size =
+            last ? record.Size - k * std::uint64_t{record.ChunkBytes} : record.ChunkBytes;
+        std::uint64_t fed = 0, produced = 0;
+        std::uint32_t crc = 0, packedCrc = 0;
+        isal_inflate_reset(state);
+        state->crc_flag = ISAL_DEFLATE;
+        for (;;) {
+            if (state->avail_in == 0 && fed < record.Chunks[k].Packed) {
+                const zip_int64_t n =
+                    zip_fread(inflation.entry.get(), inflation.input.get(),
+                              std::min<std::uint64_t>(CopyChunk, record.Chunks[k].Packed - fed));
+                if (n <= 0)
+                    return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+                fed += static_cast<std::uint64_t>(n);
+                packedCrc = crc32_gzip_refl(packedCrc, inflation.input.get(),
+                                            static_cast<std::uint64_t>(n));
+                state->next_in = inflation.input.get();
+                state->avail_in = static_cast<std::uint32_t>(n);
+            }
+            if (produced == size)
+                break;
+            const std::span<std::uint8_t> space = out.Space();
+            if (space.empty())
+                return Fail(ContainerError::Stopped);
+            const auto room =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(space.size(), size - produced));
+            state->next_out = space.data();
+            state->avail_out = room;
+            const std::uint32_t inBefore = state->avail_in;
+            if (isal_inflate(state) != ISAL_DECOMP_OK)
+                return lies();
+            const std::size_t n = room - state->avail_out;
+            crc = crc32_gzip_refl(crc, space.data(), n);
+            produced += n;
+            out.Commit(n);
+            if (n == 0 && state->avail_in == inBefore)
+                return lies(); // stuck short of the chunk's size
+        }
+        // Nothing more may come out of the chunk, and it ends where it should.
+        std::uint8_t extra = 0;
+        while (fed < record.Chunks[k].Packed || state->avail_in > 0) {
+            if (state->avail_in == 0) {
+                const zip_int64_t n =
+                    zip_fread(inflation.entry.get(), inflation.input.get(),
+                              std::min<std::uint64_t>(CopyChunk, record.Chunks[k].Packed - fed));
+                if (n <= 0)
+                    return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+                fed += static_cast<std::uint64_t>(n);
+                packedCrc = crc32_gzip_refl(packedCrc, inflation.input.get(),
+                                            static_cast<std::uint64_t>(n));
+                state->next_in = inflation.input.get();
+                state->avail_in = static_cast<std::uint32_t>(n);
+            }
+            state->next_out = &extra;
+            state->avail_out = 1;
+            const std::uint32_t inBefore = state->avail_in;
+            if (isal_inflate(state) != ISAL_DECOMP_OK || state->avail_out == 0)
+                return lies();
+            if (state->avail_in == inBefore)
+                break;
+        }
+        const bool ended = last ? state->block_state == ISAL_BLOCK_FINISH
+                                : state->avail_in == 0 && state->read_in_length == 0 &&
+                                      state->block_state == ISAL_BLOCK_NEW_HDR;
+        if (!ended || fed != record.Chunks[k].Packed || crc != record.Chunks[k].Crc)
+            return lies();
+        inflation.packedCrcs.push_back(packedCrc);
+    }
+    return {};
+}
+
 Outcome PumpStreamed(Inflation& inflation, PieceOut& out) {
     std::uint64_t total = 0;
     for (;;) {
@@ -254,6 +342,8 @@ Outcome PumpStreamed(Inflation& inflation, PieceOut& out) {
 }
 
 Outcome Pump(Inflation& inflation, PieceOut& out) {
+    if (inflation.chunks)
+        return PumpChunks(inflation, out);
     return inflation.raw ? PumpDeflated(inflation, out) : PumpStreamed(inflation, out);
 }
 
@@ -367,11 +457,19 @@ private:
 };
 
 Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize, DataSink& sink,
-                InflateOn where) {
+                InflateOn where, std::optional<ChunkRecord> chunks,
+                std::vector<std::uint32_t>& packedCrcs) {
     Inflation inflation;
     if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation);
         opened.error != ContainerError::None)
         return opened;
+    if (inflation.raw)
+        inflation.chunks = std::move(chunks);
+    const auto checked = [&](Outcome outcome) {
+        if (outcome.error == ContainerError::None && inflation.chunks)
+            packedCrcs = std::move(inflation.packedCrcs);
+        return outcome;
+    };
     sink.Begin(inflation.size);
     if (where == InflateOn::OwnThread && std::thread::hardware_concurrency() > 1) {
         PipedOut piped;
@@ -393,13 +491,13 @@ Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
                 throw;
             }
             inflater.join();
-            return outcome;
+            return checked(std::move(outcome));
         }
     }
     DirectOut direct(sink);
     if (!direct.Make())
         return Fail(ContainerError::OutOfMemory);
-    return Pump(inflation, direct);
+    return checked(Pump(inflation, direct));
 }
 
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -451,8 +549,8 @@ std::uint64_t MaxExpansion(std::int32_t method) {
     }
 }
 
-UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink,
-                                       InflateOn where) {
+UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink, InflateOn where,
+                                       bool checkChunks) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
     // Not blocking: a FIFO or a device given as a list must not hang us.
@@ -493,12 +591,6 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& si
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         return Refuse(ContainerError::EntryEncrypted);
 
-    const Outcome outcome =
-        Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size), sink, where);
-    if (outcome.error != ContainerError::None)
-        return Refuse(outcome.error, outcome.detail);
-    UnpackResult result;
-    result.Stamp = StampOf(info);
     EntryFacts facts;
     facts.Method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     facts.PackedSize = st.comp_size;
@@ -508,6 +600,21 @@ UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& si
     if (const zip_uint8_t* field = zip_file_extra_field_get_by_id(
             archive.get(), 0, ChunkRecord::FieldId, 0, &length, ZIP_FL_CENTRAL))
         facts.ChunkRecord.assign(field, field + length);
+    std::optional<ChunkRecord> chunks;
+    if (checkChunks && facts.Method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC)) {
+        chunks = ChunkRecord::Decode(facts.ChunkRecord, facts);
+        if (chunks && chunks->ChunkBytes != DeflateStream::ChunkBytes)
+            chunks.reset();
+    }
+
+    std::vector<std::uint32_t> packedCrcs;
+    const Outcome outcome = Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size),
+                                    sink, where, std::move(chunks), packedCrcs);
+    if (outcome.error != ContainerError::None)
+        return Refuse(outcome.error, outcome.detail);
+    UnpackResult result;
+    result.Stamp = StampOf(info);
+    facts.PackedCrcs = std::move(packedCrcs);
     try {
         result.Source = ListSource::FromFile(held.get(), result.Stamp, std::move(facts));
         held.Release();
@@ -800,6 +907,10 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
     facts.Size = packed.size;
     facts.Crc = packed.crc;
     facts.ChunkRecord = field;
+    // This process wrote the chunks: the record holds without a check.
+    if (!field.empty())
+        for (const DeflatedData::Chunk& chunk : packed.chunks)
+            facts.PackedCrcs.push_back(chunk.packedCrc);
     try {
         result.Source = ListSource::FromFile(file.get(), result.Written, std::move(facts));
         file.Release();

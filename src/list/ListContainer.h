@@ -30,6 +30,7 @@ enum class ContainerError {
     ArchiveWriteFailed, // packing: the new archive could not be written or put in place
     ListChanged,        // packing: the list file is not the one that was opened
     Cancelled,          // packing: the user stopped it
+    ChunksMisrecorded,  // unpacking: the chunk record does not hold; read it without
 };
 
 const char* ContainerErrorText(ContainerError error);
@@ -71,8 +72,13 @@ public:
     // other, and any number of programs may open one list at once. The
     // entry's size and CRC are checked once it is all through, so a failure
     // may come after `sink` was given data, which it must then throw away.
+    // With `checkChunks`, a list that carries a chunk record is inflated a
+    // chunk at a time, each from its own first byte, and every chunk checked
+    // against the record, so that a later save may copy it; a record that
+    // does not hold ends the unpacking with ChunksMisrecorded, and the list
+    // is to be read again without the check.
     UnpackResult UnpackList(const std::string& listPath, DataSink& sink,
-                            InflateOn where = InflateOn::OwnThread);
+                            InflateOn where = InflateOn::OwnThread, bool checkChunks = false);
 };
 
 struct PackOptions {

@@ -35,12 +35,13 @@ LoadResult Failure(LoadError error, std::string detail = {}) {
     return {error, nullptr, std::move(detail), {}, nullptr};
 }
 
-} // namespace
-
-LoadResult WalkList(ListContainer& container, const std::string& listPath, RecordWalk& walk,
-                    InflateOn where, const std::function<void()>& beforeRead) {
+// The walk, and what the unpacking said.
+LoadResult Walk(ListContainer& container, const std::string& listPath, RecordWalk& walk,
+                InflateOn where, const std::function<void()>& beforeRead, bool checkChunks,
+                ContainerError& error) {
     Walking walking(walk, beforeRead);
-    const UnpackResult unpacked = container.UnpackList(listPath, walking, where);
+    const UnpackResult unpacked = container.UnpackList(listPath, walking, where, checkChunks);
+    error = unpacked.Error;
     if (unpacked.Error == ContainerError::ArchiveUnreadable)
         return Failure(LoadError::ArchiveUnreadable, unpacked.Detail);
     // The walk stops taking data only when memory ran out.
@@ -59,18 +60,40 @@ LoadResult WalkList(ListContainer& container, const std::string& listPath, Recor
     return {LoadError::None, nullptr, {}, unpacked.Stamp, unpacked.Source};
 }
 
+} // namespace
+
+LoadResult WalkList(ListContainer& container, const std::string& listPath, RecordWalk& walk,
+                    InflateOn where, const std::function<void()>& beforeRead) {
+    ContainerError error = ContainerError::None;
+    return Walk(container, listPath, walk, where, beforeRead, false, error);
+}
+
 LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
                     const std::function<void()>& beforeRead) {
-    ListReader reader(sink);
-    LoadResult loaded = WalkList(container, listPath, reader, InflateOn::OwnThread, beforeRead);
-    if (loaded.Error != LoadError::None)
+    // A list this program saved is checked chunk by chunk as it is read, so
+    // its next save may copy the chunks; one whose chunk record does not hold
+    // is read again as one stream, and saved as a list another program made.
+    for (const bool checkChunks : {true, false}) {
+        ListReader reader(sink);
+        ContainerError error = ContainerError::None;
+        LoadResult loaded = Walk(container, listPath, reader, InflateOn::OwnThread,
+                                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks,
+                                 error);
+        if (error == ContainerError::ChunksMisrecorded && checkChunks) {
+            if (sink)
+                sink->Restart();
+            continue;
+        }
+        if (loaded.Error != LoadError::None)
+            return loaded;
+        ReadResult read = reader.Finish();
+        if (read.Error != ReadError::None)
+            return Failure(LoadError::DataTruncated, NotEnoughMemory);
+        loaded.Document = std::move(read.Document);
+        loaded.Document->SetSource(loaded.Source);
         return loaded;
-    ReadResult read = reader.Finish();
-    if (read.Error != ReadError::None)
-        return Failure(LoadError::DataTruncated, NotEnoughMemory);
-    loaded.Document = std::move(read.Document);
-    loaded.Document->SetSource(loaded.Source);
-    return loaded;
+    }
+    return Failure(LoadError::UnpackFailed);
 }
 
 std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::string& listPath) {

@@ -17,6 +17,9 @@ struct EntryFacts {
     std::uint64_t Size = 0;       // list data bytes
     std::uint32_t Crc = 0;
     std::vector<std::uint8_t> ChunkRecord; // the extra field's data; empty when there is none
+    // When the open checked every chunk against the record: the CRC of each
+    // chunk's compressed bytes, which a save that copies them checks again.
+    std::vector<std::uint32_t> PackedCrcs;
 };
 
 // Where the bytes of a loaded list that the program does not read live: the

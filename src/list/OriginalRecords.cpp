@@ -28,8 +28,8 @@ std::size_t MostPacked(std::size_t chunkBytes) {
 } // namespace
 
 OriginalRecords::OriginalRecords(const ListSource& source, const ChunkRecord* chunks,
-                                 std::size_t records)
-    : source_(source), chunks_(chunks), records_(records),
+                                 const std::vector<bool>* needed, std::size_t records)
+    : source_(source), chunks_(chunks), needed_(needed), records_(records),
       chunkBytes_(chunks ? chunks->ChunkBytes : DeflateStream::ChunkBytes) {}
 
 OriginalRecords::~OriginalRecords() {
@@ -87,7 +87,7 @@ bool OriginalRecords::Open() {
         ((st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE) != facts.Method)
         return Fail(Failure::Gone, "the list file no longer holds the list that was read");
     raw_ = facts.Method == ZIP_CM_DEFLATE;
-    if (chunks_ && !raw_)
+    if (chunks_ && (!raw_ || facts.PackedCrcs.size() != chunks_->Chunks.size()))
         chunks_ = nullptr;
     entry_ = zip_fopen_index(archive_, 0, raw_ ? ZIP_FL_COMPRESSED : 0);
     if (!entry_)
@@ -186,10 +186,23 @@ bool OriginalRecords::Advance() {
         std::memmove(window_.data(), window_.data() + (keepFrom - windowStart_), kept);
     windowStart_ = keepFrom;
     std::size_t produced = 0;
-    const bool ok = chunks_ ? ReadChunk(window_.data() + kept, window_.size() - kept, produced)
-                            : ReadStream(window_.data() + kept, chunkBytes_, produced);
-    windowEnd_ = windowStart_ + kept + produced;
+    const std::size_t k = nextChunk_;
+    const bool skip = chunks_ && needed_ && k < needed_->size() && !(*needed_)[k];
+    const bool ok = chunks_
+                        ? ReadChunk(window_.data() + kept, window_.size() - kept, produced, skip)
+                        : ReadStream(window_.data() + kept, chunkBytes_, produced);
     ++nextChunk_;
+    if (ok && skip) {
+        // Copied whole with its neighbours: none of its records is asked for,
+        // not even one it shares with a neighbour.
+        const std::uint64_t end =
+            std::min<std::uint64_t>(std::uint64_t{nextChunk_} * chunkBytes_, chunks_->Size);
+        windowStart_ = windowEnd_ = end;
+        while (nextKept_ < records_ && Start(nextKept_) < end)
+            ++nextKept_;
+        return true;
+    }
+    windowEnd_ = windowStart_ + kept + produced;
     return ok;
 }
 
@@ -208,7 +221,8 @@ bool OriginalRecords::ReadPacked(std::uint8_t* out, std::size_t size) {
 // One chunk, inflated from its own first byte as a part of the stream that
 // ends on a byte boundary (or, the last one, with the final block), to the
 // size and CRC the record gives it.
-bool OriginalRecords::ReadChunk(std::uint8_t* out, std::size_t room, std::size_t& produced) {
+bool OriginalRecords::ReadChunk(std::uint8_t* out, std::size_t room, std::size_t& produced,
+                                bool skip) {
     const std::size_t k = nextChunk_;
     if (k >= chunks_->Chunks.size()) {
         streamEnded_ = true;
@@ -227,6 +241,14 @@ bool OriginalRecords::ReadChunk(std::uint8_t* out, std::size_t room, std::size_t
     }
     if (!ReadPacked(packed_.data(), packed_.size()))
         return false;
+    if (crc32_gzip_refl(0, packed_.data(), packed_.size()) != source_.Entry().PackedCrcs[k])
+        return Fail(Failure::Damaged, "the list file's bytes are not the ones that were read");
+    if (skip) {
+        crc_ = source_.Entry().Crc; // every chunk checked adds up to the entry's
+        if (last)
+            streamEnded_ = true;
+        return true;
+    }
     inflate_state* state = state_.get();
     isal_inflate_reset(state);
     state->crc_flag = ISAL_DEFLATE;

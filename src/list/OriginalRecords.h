@@ -22,8 +22,10 @@ namespace dk {
 // time, and what is read is checked against what the open found: the
 // entry's size and CRC, and, when a chunk record is given, every chunk on
 // its own (inflated from its first byte, ending where the record says, with
-// its size and CRC). Records asked for out of file order are held in a
-// spill until they are asked for.
+// its size and CRC), and its compressed bytes against the CRC the open took
+// of them. A chunk nobody needs the records of (it is copied whole, and so
+// are its neighbours) is not inflated at all. Records asked for out of file
+// order are held in a spill until they are asked for.
 class OriginalRecords {
 public:
     enum class Failure {
@@ -35,9 +37,12 @@ public:
         SpillFailed, // the reordered records could not be kept
     };
 
-    // `records` is how many records the tree holds. With `chunks`, the
-    // entry is read chunk by chunk as recorded there.
-    OriginalRecords(const ListSource& source, const ChunkRecord* chunks, std::size_t records);
+    // `records` is how many records the tree holds. With `chunks` (a record
+    // the open checked), the entry is read chunk by chunk as recorded there,
+    // and only the chunks `needed` marks are inflated; the vector may change
+    // until the reading reaches a chunk.
+    OriginalRecords(const ListSource& source, const ChunkRecord* chunks,
+                    const std::vector<bool>* needed, std::size_t records);
     ~OriginalRecords();
     OriginalRecords(const OriginalRecords&) = delete;
     OriginalRecords& operator=(const OriginalRecords&) = delete;
@@ -60,7 +65,7 @@ public:
 
 private:
     bool Advance();
-    bool ReadChunk(std::uint8_t* out, std::size_t room, std::size_t& produced);
+    bool ReadChunk(std::uint8_t* out, std::size_t room, std::size_t& produced, bool skip);
     bool ReadStream(std::uint8_t* out, std::size_t room, std::size_t& produced);
     bool ReadPacked(std::uint8_t* out, std::size_t size);
     bool Fail(Failure failure, std::string detail = {});
@@ -68,6 +73,7 @@ private:
 
     const ListSource& source_;
     const ChunkRecord* chunks_;
+    const std::vector<bool>* needed_;
     const std::size_t records_;
     std::size_t chunkBytes_;
 

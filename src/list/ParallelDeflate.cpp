@@ -194,7 +194,11 @@ bool DeflateStream::Tell(std::unique_lock<std::mutex>& lock) {
         out_.crc = out_.chunks.empty() ? done.crc
                                        : static_cast<std::uint32_t>(crc32_combine64(
                                              out_.crc, done.crc, static_cast<z_off64_t>(done.size)));
-        out_.chunks.push_back({done.piece.size, done.crc});
+        out_.chunks.push_back(
+            {done.piece.size, done.crc,
+             done.ok ? static_cast<std::uint32_t>(libdeflate_crc32(0, done.piece.bytes.get(),
+                                                                   done.piece.size))
+                     : 0u});
         out_.packedSize += done.piece.size;
         if (!done.ok)
             continue;

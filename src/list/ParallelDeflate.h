@@ -25,7 +25,8 @@ struct DeflatedData {
     // Each chunk's compressed size and CRC, in order.
     struct Chunk {
         std::uint64_t packed = 0;
-        std::uint32_t crc = 0;
+        std::uint32_t crc = 0;       // of its data
+        std::uint32_t packedCrc = 0; // of its compressed bytes
     };
     std::vector<Chunk> chunks;
     std::uint64_t packedSize = 0;

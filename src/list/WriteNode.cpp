@@ -19,25 +19,25 @@ bool HoldsBackslash(const NodeRecord& record) {
 }
 
 // The list data's bytes in order, each chunk either written out or, where
-// the old file's compressed chunk holds exactly these bytes, copied.
+// the old file's compressed chunk holds exactly these bytes, copied as it is.
+// Which chunks are copied is settled before the first record is written.
 class Emitter {
 public:
     Emitter(DataOutput& out, DeflateStream* copying, OriginalRecords* original,
-            const ChunkRecord* record, std::vector<bool> copyable, const std::uint8_t* header)
-        : out_(out), copying_(copying), original_(original), record_(record),
-          copyable_(std::move(copyable)), copied_(copyable_.size(), false), header_(header) {}
+            const ChunkRecord* record, const std::vector<bool>& copied)
+        : out_(out), copying_(copying), original_(original), record_(record), copied_(copied) {}
 
-    // Whether the bytes [start, end) lie in one chunk that is copied.
-    bool Copied(std::uint64_t start, std::uint64_t end) {
-        if (!DecideAt(start))
-            return false;
-        const std::size_t k = static_cast<std::size_t>(start / ChunkBytes);
-        return k == (end - 1) / ChunkBytes && k < copied_.size() && copied_[k];
+    // Whether every byte of [start, end) lies in chunks that are copied.
+    bool Copied(std::uint64_t start, std::uint64_t end) const {
+        for (std::uint64_t k = start / ChunkBytes; k <= (end - 1) / ChunkBytes; ++k)
+            if (k >= copied_.size() || !copied_[static_cast<std::size_t>(k)])
+                return false;
+        return true;
     }
 
     bool Emit(const std::uint8_t* bytes, std::size_t size) {
         while (size > 0) {
-            if (!DecideAt(cursor_))
+            if (cursor_ % ChunkBytes == 0 && !Copy(static_cast<std::size_t>(cursor_ / ChunkBytes)))
                 return false;
             const std::size_t k = static_cast<std::size_t>(cursor_ / ChunkBytes);
             const std::size_t n = static_cast<std::size_t>(
@@ -54,31 +54,22 @@ public:
     std::size_t CopiedChunks() const { return copiedCount_; }
 
 private:
-    // A chunk is decided on when the bytes reach its start, everything
-    // before it written.
-    bool DecideAt(std::uint64_t at) {
-        if (at % ChunkBytes != 0)
+    // A copied chunk goes into the stream when the bytes reach its start,
+    // everything before it written.
+    bool Copy(std::size_t k) {
+        if (k < done_ || k >= copied_.size())
             return true;
-        const std::size_t k = static_cast<std::size_t>(at / ChunkBytes);
-        if (k < decided_ || k >= copyable_.size())
+        done_ = k + 1;
+        if (!copied_[k])
             return true;
-        decided_ = k + 1;
-        if (!copyable_[k])
-            return true;
-        if (k == 0) {
-            const std::uint8_t* old = original_->Header();
-            if (!old || std::memcmp(old, header_, HeaderBytes) != 0)
-                return true;
-        }
         const std::span<const std::uint8_t> packed = original_->PackedChunk(k);
         if (packed.empty())
-            return original_->Error() == OriginalRecords::Failure::None;
+            return false;
         const bool last = k + 1 == record_->Chunks.size();
         const std::uint64_t size = last ? record_->Size - k * ChunkBytes : ChunkBytes;
         if (!copying_->WritePacked(packed, static_cast<std::size_t>(size), record_->Chunks[k].Crc,
                                    last))
             return false;
-        copied_[k] = true;
         ++copiedCount_;
         return true;
     }
@@ -87,10 +78,9 @@ private:
     DeflateStream* copying_;
     OriginalRecords* original_;
     const ChunkRecord* record_;
-    std::vector<bool> copyable_, copied_;
-    const std::uint8_t* header_;
+    const std::vector<bool>& copied_;
     std::uint64_t cursor_ = 0;
-    std::size_t decided_ = 0;
+    std::size_t done_ = 0;
     std::size_t copiedCount_ = 0;
 };
 
@@ -154,24 +144,38 @@ WriteOutcome WriteListData(ListDocument& document, DataOutput& out, const WriteO
     const ListSource* source = document.Source().get();
     const bool fromFields = options.FromFields || !source;
 
+    // Chunks are copied only from a list whose chunk record the open checked.
     std::optional<ChunkRecord> record;
     if (!fromFields && options.Copying && source->Descriptor() >= 0) {
         record = ChunkRecord::Decode(source->Entry().ChunkRecord, source->Entry());
-        if (record && record->ChunkBytes != ChunkBytes)
+        if (record && (record->ChunkBytes != ChunkBytes ||
+                       source->Entry().PackedCrcs.size() != record->Chunks.size()))
             record.reset();
     }
-    std::vector<bool> copyable;
-    if (record && record->Size == dataSize)
-        copyable = CopyableChunks(*root, dataSize);
+    std::vector<bool> copied, needed;
+    if (record && record->Size == dataSize) {
+        copied = CopyableChunks(*root, dataSize);
+        // The first chunk is read in any case, for the header.
+        needed.assign(copied.size(), true);
+    }
 
     std::optional<OriginalRecords> original;
     if (!fromFields) {
-        original.emplace(*source, record ? &*record : nullptr, records);
+        original.emplace(*source, record ? &*record : nullptr, &needed, records);
         if (!original->Open())
             return Failed(&*original);
     }
+    if (!copied.empty()) {
+        const std::uint8_t* old = original->Header();
+        if (!old || std::memcmp(old, header.data(), HeaderBytes) != 0)
+            copied[0] = false;
+        // A chunk is inflated when its records are written, or when a record
+        // it shares with a neighbour is.
+        for (std::size_t k = 1; k < copied.size(); ++k)
+            needed[k] = !copied[k] || !copied[k - 1] || (k + 1 < copied.size() && !copied[k + 1]);
+    }
     Emitter emitter(out, options.Copying, original ? &*original : nullptr,
-                    record ? &*record : nullptr, std::move(copyable), header.data());
+                    record ? &*record : nullptr, copied);
     if (!emitter.Emit(header.data(), header.size()))
         return Failed(original ? &*original : nullptr);
 

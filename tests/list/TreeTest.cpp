@@ -26,6 +26,7 @@ struct RecordingSink : FolderSink {
         folders.push_back({parent, record});
         return static_cast<Handle>(folders.size() - 1);
     }
+    void Restart() override { folders.clear(); }
 };
 
 ReadResult Read(const std::vector<std::uint8_t>& data, FolderSink* sink = nullptr) {
