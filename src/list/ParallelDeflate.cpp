@@ -243,6 +243,19 @@ bool DeflateStream::WritePacked(std::span<const std::uint8_t> packed, std::size_
     piece.size = packed.size();
     totalBytes_ += size;
     std::unique_lock<std::mutex> lock(mutex_);
+    // Copied chunks are ready at once, but leave only after the chunk being
+    // compressed before them: no more of them wait than the compressed ones
+    // may, or a later save would hold most of the list's compressed bytes.
+    while (results_.size() > 2 * workers_.size() + 2) {
+        if (!Tell(lock)) {
+            cancelled_ = !sinkFailed_;
+            failed_ = sinkFailed_;
+            return false;
+        }
+        if (results_.size() <= 2 * workers_.size() + 2)
+            break;
+        workDone_.wait(lock, [&] { return finished_ > told_; });
+    }
     ++submitted_;
     results_.push_back({std::move(piece), size, crc, true, true});
     ++finished_;
