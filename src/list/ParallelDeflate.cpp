@@ -13,11 +13,6 @@
 namespace dk {
 namespace {
 
-// Each chunk restarts the 32 KiB dictionary, which costs nothing measurable at
-// this size, and one chunk takes a core a fraction of a second at level 9:
-// progress moves, and a cancel is heard, that often.
-constexpr std::size_t ChunkBytes = DeflateStream::ChunkBytes;
-
 struct Chunk {
     std::span<const std::uint8_t> input;
     DeflatedData::Piece piece;

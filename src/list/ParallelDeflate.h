@@ -62,7 +62,10 @@ DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsi
 // writing thread, while it writes or waits.
 class DeflateStream final : public DataOutput {
 public:
-    // Every chunk holds this much data, the last one less.
+    // Every chunk holds this much data, the last one less. Each chunk
+    // restarts the 32 KiB dictionary, which costs nothing measurable at this
+    // size, and one chunk takes a core a fraction of a second at level 9:
+    // progress moves, and a cancel is heard, that often.
     static constexpr std::size_t ChunkBytes = 4u << 20;
 
     DeflateStream(int level, unsigned threads, DeflateProgress progress = {},
