@@ -251,19 +251,26 @@ Outcome PumpChunks(Inflation& inflation, PieceOut& out) {
         std::uint32_t crc = 0, packedCrc = 0;
         isal_inflate_reset(state);
         state->crc_flag = ISAL_DEFLATE;
+        // The next piece of the chunk's compressed bytes, never past its end.
+        const auto feed = [&] {
+            const zip_int64_t n =
+                zip_fread(inflation.entry.get(), inflation.input.get(),
+                          std::min<std::uint64_t>(CopyChunk, record.Chunks[k].Packed - fed));
+            if (n <= 0)
+                return false;
+            fed += static_cast<std::uint64_t>(n);
+            packedCrc =
+                crc32_gzip_refl(packedCrc, inflation.input.get(), static_cast<std::uint64_t>(n));
+            state->next_in = inflation.input.get();
+            state->avail_in = static_cast<std::uint32_t>(n);
+            return true;
+        };
+        const auto endsEarly = [] {
+            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+        };
         for (;;) {
-            if (state->avail_in == 0 && fed < record.Chunks[k].Packed) {
-                const zip_int64_t n =
-                    zip_fread(inflation.entry.get(), inflation.input.get(),
-                              std::min<std::uint64_t>(CopyChunk, record.Chunks[k].Packed - fed));
-                if (n <= 0)
-                    return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
-                fed += static_cast<std::uint64_t>(n);
-                packedCrc = crc32_gzip_refl(packedCrc, inflation.input.get(),
-                                            static_cast<std::uint64_t>(n));
-                state->next_in = inflation.input.get();
-                state->avail_in = static_cast<std::uint32_t>(n);
-            }
+            if (state->avail_in == 0 && fed < record.Chunks[k].Packed && !feed())
+                return endsEarly();
             if (produced == size)
                 break;
             const std::span<std::uint8_t> space = out.Space();
@@ -286,18 +293,8 @@ Outcome PumpChunks(Inflation& inflation, PieceOut& out) {
         // Nothing more may come out of the chunk, and it ends where it should.
         std::uint8_t extra = 0;
         while (fed < record.Chunks[k].Packed || state->avail_in > 0) {
-            if (state->avail_in == 0) {
-                const zip_int64_t n =
-                    zip_fread(inflation.entry.get(), inflation.input.get(),
-                              std::min<std::uint64_t>(CopyChunk, record.Chunks[k].Packed - fed));
-                if (n <= 0)
-                    return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
-                fed += static_cast<std::uint64_t>(n);
-                packedCrc = crc32_gzip_refl(packedCrc, inflation.input.get(),
-                                            static_cast<std::uint64_t>(n));
-                state->next_in = inflation.input.get();
-                state->avail_in = static_cast<std::uint32_t>(n);
-            }
+            if (state->avail_in == 0 && !feed())
+                return endsEarly();
             state->next_out = &extra;
             state->avail_out = 1;
             const std::uint32_t inBefore = state->avail_in;
