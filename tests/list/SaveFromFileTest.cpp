@@ -248,7 +248,7 @@ TEST_F(SaveFromFile, AChunkRecordThatLiesIsFoundOutAndEverythingIsCompressed) {
         {"another chunk size", [&](auto& f) { u32(f, 1, 600); }},
         {"half a chunk size",
          [&](auto& f) { u32(f, 1, -std::int64_t{DeflateStream::ChunkBytes / 2}); }},
-        {"a record cut short", [&](auto& f) { f.resize(f.size() - 3); }},
+        {"a record cut short", [&](auto& f) { f.erase(f.end() - 3, f.end()); }},
         {"another version", [&](auto& f) { f[0] = 2; }},
     };
     for (const Case& c : cases) {
