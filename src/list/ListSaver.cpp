@@ -94,46 +94,41 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
             return !progress->CancelRequested();
         };
     }
-    for (bool reuse = options.Reuse && !options.FromFields;; reuse = false) {
-        WriteOutcome written;
-        const PackResult packed = PackList(
-            [&](DeflateStream& out) {
-                WriteOptions write;
-                write.Progress = progress;
-                write.Copying = reuse ? &out : nullptr;
-                write.FromFields = options.FromFields;
-                written = WriteListData(document, out, write);
-                return written.Result == WriteResult::Done;
-            },
-            listPath, pack);
-        if (written.Result == WriteResult::Cancelled)
-            return {SaveError::Cancelled, {}, {}, 0};
-        using Failure = OriginalRecords::Failure;
-        switch (written.Failure) {
-        case Failure::None:
-            break;
-        case Failure::RecordLies:
-            // A chunk record that does not hold is not believed: everything
-            // is compressed again, as for a list another program made.
-            if (reuse)
-                continue;
-            [[fallthrough]];
-        case Failure::Gone:
-        case Failure::Damaged:
-            return {SaveError::OriginalGone, listPath + ": " + written.Detail, {}, 0};
-        case Failure::OutOfMemory:
-            return {SaveError::OutOfMemory, "not enough memory", {}, 0};
-        case Failure::SpillFailed:
-            return {SaveError::PackFailed, written.Detail, {}, 0};
-        }
-        SaveResult result = FromPack(packed);
-        result.CopiedChunks = written.CopiedChunks;
-        if (result.Error == SaveError::None) {
-            Settle(document);
-            document.SetSource(packed.Source);
-        }
-        return result;
+    WriteOutcome written;
+    const PackResult packed = PackList(
+        [&](DeflateStream& out) {
+            WriteOptions write;
+            write.Progress = progress;
+            write.Copying = options.Reuse && !options.FromFields ? &out : nullptr;
+            write.FromFields = options.FromFields;
+            written = WriteListData(document, out, write);
+            return written.Result == WriteResult::Done;
+        },
+        listPath, pack);
+    if (written.Result == WriteResult::Cancelled)
+        return {SaveError::Cancelled, {}, {}, 0};
+    using Failure = OriginalRecords::Failure;
+    switch (written.Failure) {
+    case Failure::None:
+        break;
+    // The open checked every chunk it lets a save copy: a chunk that no
+    // longer holds is a file changed since, like any other bytes that do not.
+    case Failure::RecordLies:
+    case Failure::Gone:
+    case Failure::Damaged:
+        return {SaveError::OriginalGone, listPath + ": " + written.Detail, {}, 0};
+    case Failure::OutOfMemory:
+        return {SaveError::OutOfMemory, "not enough memory", {}, 0};
+    case Failure::SpillFailed:
+        return {SaveError::PackFailed, written.Detail, {}, 0};
     }
+    SaveResult result = FromPack(packed);
+    result.CopiedChunks = written.CopiedChunks;
+    if (result.Error == SaveError::None) {
+        Settle(document);
+        document.SetSource(packed.Source);
+    }
+    return result;
 }
 
 } // namespace dk

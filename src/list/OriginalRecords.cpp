@@ -156,7 +156,8 @@ bool OriginalRecords::Finish() {
         return false;
     if (windowEnd_ != source_.Entry().Size)
         return Fail(Failure::Damaged, "the data does not have the size it had");
-    if (raw_ && crc_ != source_.Entry().Crc)
+    // Chunks were checked one by one, and the record's CRCs add up to the entry's.
+    if (raw_ && !chunks_ && crc_ != source_.Entry().Crc)
         return Fail(Failure::Damaged, "CRC mismatch");
     return true;
 }
@@ -244,7 +245,6 @@ bool OriginalRecords::ReadChunk(std::uint8_t* out, std::size_t room, std::size_t
     if (crc32_gzip_refl(0, packed_.data(), packed_.size()) != source_.Entry().PackedCrcs[k])
         return Fail(Failure::Damaged, "the list file's bytes are not the ones that were read");
     if (skip) {
-        crc_ = source_.Entry().Crc; // every chunk checked adds up to the entry's
         if (last)
             streamEnded_ = true;
         return true;
@@ -272,7 +272,6 @@ bool OriginalRecords::ReadChunk(std::uint8_t* out, std::size_t room, std::size_t
         return Fail(Failure::RecordLies, "a chunk does not end where the record says");
     if (crc32_gzip_refl(0, out, produced) != chunk.Crc)
         return Fail(Failure::RecordLies, "a chunk's CRC is not the record's");
-    crc_ = source_.Entry().Crc; // every chunk checked adds up to the entry's
     if (last)
         streamEnded_ = true;
     return true;

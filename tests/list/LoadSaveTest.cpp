@@ -24,18 +24,7 @@ namespace {
 
 using test::ReadBytes;
 
-// The data inside a list file, as libzip reads it.
-std::vector<std::uint8_t> ListData(const std::string& path) {
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    zip_stat_t st;
-    zip_stat_index(archive, 0, 0, &st);
-    std::vector<std::uint8_t> data(st.size);
-    zip_file_t* file = zip_fopen_index(archive, 0, 0);
-    zip_fread(file, data.data(), data.size());
-    zip_fclose(file);
-    zip_discard(archive);
-    return data;
-}
+using test::ListData;
 
 using test::Names;
 

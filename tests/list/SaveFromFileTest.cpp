@@ -40,20 +40,7 @@ std::vector<std::uint8_t> ProducerData() {
     return out.Bytes;
 }
 
-std::vector<std::uint8_t> ListData(const std::string& path) {
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    EXPECT_TRUE(archive) << path;
-    if (!archive)
-        return {};
-    zip_stat_t st;
-    zip_stat_index(archive, 0, 0, &st);
-    std::vector<std::uint8_t> data(st.size);
-    zip_file_t* file = zip_fopen_index(archive, 0, 0);
-    EXPECT_EQ(zip_fread(file, data.data(), data.size()), static_cast<zip_int64_t>(data.size()));
-    zip_fclose(file);
-    zip_discard(archive);
-    return data;
-}
+using test::ListData;
 
 ListRecord& RecordIn(std::vector<std::uint8_t>& data, std::size_t position) {
     return *reinterpret_cast<ListRecord*>(data.data() + HeaderBytes + position * ListRecord::Bytes);

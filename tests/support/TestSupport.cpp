@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <zip.h>
 
 namespace dk::test {
 
@@ -161,6 +162,23 @@ ListNode* At(ListNode& root, const std::string& utf8Path) {
     while (node && std::getline(parts, part, '/'))
         node = Child(*node, part);
     return node;
+}
+
+std::vector<std::uint8_t> ListData(const std::string& path) {
+    std::vector<std::uint8_t> data;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return data;
+    zip_stat_t st;
+    zip_file_t* file = nullptr;
+    if (zip_stat_index(archive, 0, 0, &st) == 0 && (file = zip_fopen_index(archive, 0, 0))) {
+        data.resize(st.size);
+        if (zip_fread(file, data.data(), data.size()) != static_cast<zip_int64_t>(data.size()))
+            data.clear();
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return data;
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {

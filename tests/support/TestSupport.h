@@ -41,6 +41,9 @@ private:
     std::string old_;
 };
 
+// The data inside a list file, as libzip reads it; empty when it cannot.
+std::vector<std::uint8_t> ListData(const std::string& path);
+
 // Files this process writes may not grow past `bytes` for the life of the
 // object: a full disk, as a save meets it.
 class ScopedFileSizeLimit {
