@@ -91,8 +91,7 @@ int main(int argc, char** argv) {
     // What the reader alone costs, for telling its share from the search's.
     const double openAll = bench::BestSeconds(1, [&] {
         for (const std::string& path : paths) {
-            dk::ListContainer container;
-            dk::LoadResult loaded = dk::LoadList(container, path, nullptr);
+            dk::LoadResult loaded = dk::LoadList(path, nullptr);
         }
     });
     std::printf("find: %zu lists of %llu records, %zu bytes of list data, %u cores\n", lists,
@@ -115,8 +114,7 @@ int main(int argc, char** argv) {
     std::remove((folder + "/data").c_str());
     const double open = bench::BestSeconds(2, [&] {
         for (const std::string& path : {older, newer}) {
-            dk::ListContainer container;
-            dk::LoadResult loaded = dk::LoadList(container, path, nullptr);
+            dk::LoadResult loaded = dk::LoadList(path, nullptr);
         }
     });
     std::size_t diffBytes = 0;

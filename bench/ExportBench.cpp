@@ -5,7 +5,6 @@
 
 #include "Synthetic.h"
 #include "list/DataOutput.h"
-#include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "output/ProgressRun.h"
 #include "output/TextExport.h"
@@ -68,8 +67,7 @@ int main(int argc, char** argv) {
 
     if (!bench::MakeSyntheticList(bench::StandardShape(records), dataPath, listPath))
         return 1;
-    dk::ListContainer container;
-    dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
+    dk::LoadResult loaded = dk::LoadList(listPath, nullptr);
     if (loaded.Error != dk::LoadError::None) {
         std::fprintf(stderr, "cannot open the list\n");
         return 1;

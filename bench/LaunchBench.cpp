@@ -54,10 +54,8 @@ int main(int argc, char** argv) {
         Rounds, [&] { failed |= !RunWindow({"--screenshot", picture}); });
     const double launch = bench::BestSeconds(
         Rounds, [&] { failed |= !RunWindow({"--screenshot", picture, listPath}); });
-    const double open = bench::BestSeconds(Rounds, [&] {
-        dk::ListContainer container;
-        failed |= dk::LoadList(container, listPath, nullptr).Error != dk::LoadError::None;
-    });
+    const double open = bench::BestSeconds(
+        Rounds, [&] { failed |= dk::LoadList(listPath, nullptr).Error != dk::LoadError::None; });
     if (failed) {
         std::fprintf(stderr, "the window or the open failed\n");
         return 1;

@@ -23,7 +23,6 @@
 #include "BenchUtil.h"
 
 #include "Synthetic.h"
-#include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "list/ListSaver.h"
 #include "list/ParallelDeflate.h"
@@ -176,10 +175,8 @@ std::uint64_t InflateZlib(const Entry& entry) {
 
 double OpenSeconds(const std::string& listPath) {
     return InChild([&] {
-        dk::ListContainer container;
         dk::LoadResult loaded;
-        const double seconds =
-            bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
+        const double seconds = bench::Seconds([&] { loaded = dk::LoadList(listPath, nullptr); });
         if (loaded.Error != dk::LoadError::None)
             std::abort();
         return std::vector<double>{seconds};
@@ -359,11 +356,9 @@ std::vector<double> OpenFigures(const std::string& listPath) {
     return InChild([&] {
         ResetPeak();
         const auto before = ProcFigures();
-        dk::ListContainer container;
         dk::LoadResult loaded;
         const double cpuBefore = CpuSeconds();
-        const double seconds =
-            bench::Seconds([&] { loaded = dk::LoadList(container, listPath, nullptr); });
+        const double seconds = bench::Seconds([&] { loaded = dk::LoadList(listPath, nullptr); });
         const double cpu = CpuSeconds() - cpuBefore;
         if (loaded.Error != dk::LoadError::None)
             std::abort();
@@ -426,8 +421,7 @@ MarkedFolder FolderToMark(dk::ListDocument& document) {
 std::vector<double> SaveFigures(const std::string& listPath, const std::string& savedPath,
                                 bool markOne, bool reuse) {
     return InChild([&] {
-        dk::ListContainer container;
-        dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
+        dk::LoadResult loaded = dk::LoadList(listPath, nullptr);
         if (loaded.Error != dk::LoadError::None)
             std::abort();
         MarkedFolder folder;

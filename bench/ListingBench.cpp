@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     const std::string wideList = folder + "/wide.dk";
     if (!MakeList(wide, folder, wideList))
         return 1;
-    dk::ListContainer container;
-    dk::LoadResult loaded = dk::LoadList(container, wideList, nullptr);
+    dk::LoadResult loaded = dk::LoadList(wideList, nullptr);
     if (!loaded.Document)
         return 1;
     dk::ListNode& root = *loaded.Document->Root();
@@ -128,10 +127,7 @@ int main(int argc, char** argv) {
     const std::string folderList = folder + "/folders.dk";
     if (!MakeList(folders, folder, folderList))
         return 1;
-    const double core = bench::BestSeconds(3, [&] {
-        dk::ListContainer c;
-        dk::LoadList(c, folderList, nullptr);
-    });
+    const double core = bench::BestSeconds(3, [&] { dk::LoadList(folderList, nullptr); });
     double inWindow = 0;
     std::size_t treeNodes = 0;
     {

@@ -6,10 +6,9 @@
 
 #include "Synthetic.h"
 #include "browse/FolderTree.h"
-#include "browse/ListViewModel.h"
 #include "browse/ListFolder.h"
+#include "browse/ListViewModel.h"
 #include "list/DataOutput.h"
-#include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "search/NameMask.h"
 #include "search/Search.h"
@@ -25,8 +24,8 @@ namespace {
 const char* const Mask = "doc"; // about half the files: names are doc_... and img_... in turn
 
 // The window's state as it is right after opening: the root folder listed.
-bool Open(dk::ListContainer& container, const std::string& listPath, dk::WindowState& state) {
-    dk::LoadResult loaded = dk::LoadList(container, listPath, nullptr);
+bool Open(const std::string& listPath, dk::WindowState& state) {
+    dk::LoadResult loaded = dk::LoadList(listPath, nullptr);
     if (loaded.Error != dk::LoadError::None)
         return false;
     state.Document = std::move(loaded.Document);
@@ -107,9 +106,8 @@ long SearchPeakExtraBytes(const std::string& listPath) {
     if (child == 0) {
         close(channel[0]);
         long extra = -1;
-        dk::ListContainer container;
         dk::WindowState state;
-        if (Open(container, listPath, state)) {
+        if (Open(listPath, state)) {
             std::ofstream reset("/proc/self/clear_refs");
             reset << "5" << std::flush;
             const long before = StatusKilobytes("VmRSS:");
@@ -146,9 +144,8 @@ int main(int argc, char** argv) {
     // Measured first, while this process holds nothing big that a child would share.
     const long extra = SearchPeakExtraBytes(listPath);
 
-    dk::ListContainer container;
     dk::WindowState state;
-    if (!Open(container, listPath, state)) {
+    if (!Open(listPath, state)) {
         std::fprintf(stderr, "cannot open the list\n");
         return 1;
     }

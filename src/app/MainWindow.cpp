@@ -437,7 +437,7 @@ void MainWindow::openList() {
         treeChange.emplace(*treeModel_, state_.Tree);
         DiscardList();
     };
-    LoadResult loaded = LoadList(container_, fileName, &state_.Tree, beforeRead);
+    LoadResult loaded = LoadList(fileName, &state_.Tree, beforeRead);
     if (loaded.Error != LoadError::None) {
         // After reading started, the old list is gone and the new one did not
         // come: an empty window. Before, the old list stays.

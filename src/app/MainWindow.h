@@ -4,7 +4,6 @@
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
 #include "browse/WindowState.h"
-#include "list/ListContainer.h"
 #include "marks/CommentCommand.h"
 #include "output/OutputHost.h"
 #include "search/SearchCommand.h"
@@ -144,7 +143,6 @@ private:
     UserPrompts* prompts_;
     LocaleTexts texts_;
     WindowState state_;
-    ListContainer container_;
     FileIcons fileIcons_;
     Navigation navigation_;
 

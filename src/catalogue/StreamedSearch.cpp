@@ -98,15 +98,14 @@ void InRootListingOrder(StreamedMatches& found, const std::vector<MatchWalk::Top
 
 } // namespace
 
-StreamedMatches SearchWhileReading(ListContainer& container, const std::string& listPath,
-                                   std::string typedMask, const TextCodec& codec,
-                                   std::size_t pathBytesLimit) {
+StreamedMatches SearchWhileReading(const std::string& listPath, std::string typedMask,
+                                   const TextCodec& codec, std::size_t pathBytesLimit) {
     StreamedMatches found;
     NormaliseMask(typedMask);
     const NameMask mask(typedMask, codec.UpperTable());
     found.Records = std::make_unique<RecordStore>();
     MatchWalk walk(mask, pathBytesLimit, found);
-    found.Read = WalkList(container, listPath, walk, InflateOn::CallingThread);
+    found.Read = WalkList(listPath, walk, InflateOn::CallingThread);
     found.TooLarge = walk.TooLarge();
     // Part of the results would read as all of them: rows go whole or not at all.
     const auto nothing = [&] {

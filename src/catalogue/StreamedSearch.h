@@ -2,7 +2,6 @@
 
 #include "browse/PathBytesLimit.h"
 #include "browse/PathList.h"
-#include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "list/RecordStore.h"
 #include "list/TextCodec.h"
@@ -28,8 +27,8 @@ struct StreamedMatches {
 // thread: only the matches are kept, never the tree. The rows and their
 // captions are exactly the window's; a list that does not open fails with
 // the open's error, and no rows.
-StreamedMatches SearchWhileReading(ListContainer& container, const std::string& listPath,
-                                   std::string typedMask, const TextCodec& codec,
+StreamedMatches SearchWhileReading(const std::string& listPath, std::string typedMask,
+                                   const TextCodec& codec,
                                    std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
 } // namespace dk

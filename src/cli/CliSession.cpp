@@ -9,7 +9,7 @@
 namespace dk::cli {
 
 bool CliSession::Open(const std::string& listPath) {
-    LoadResult loaded = LoadList(Container, listPath, nullptr);
+    LoadResult loaded = LoadList(listPath, nullptr);
     if (loaded.Error != LoadError::None) {
         FailOpen(loaded, listPath);
         return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "browse/WindowState.h"
-#include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "session/LocaleTexts.h"
 
@@ -17,7 +16,6 @@ namespace dk::cli {
 struct CliSession {
     LocaleTexts Texts;
     WindowState State;
-    ListContainer Container;
     std::ostream* Out = nullptr;
     std::ostream* Err = nullptr;
 

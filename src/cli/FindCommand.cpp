@@ -41,9 +41,7 @@ ListOutcome FindWhileReading(const CliSession& session, const std::string& list,
     CliSession one;
     session.PrepareWorker(one, err);
     ListOutcome outcome;
-    ListContainer container;
-    const StreamedMatches found =
-        SearchWhileReading(container, list, maskBytes, *one.State.Codec);
+    const StreamedMatches found = SearchWhileReading(list, maskBytes, *one.State.Codec);
     if (found.TooLarge)
         outcome.Failed = one.Fail("find: the results do not fit in memory") != 0;
     else if (found.Read.Error != LoadError::None)

@@ -546,8 +546,8 @@ std::uint64_t MaxExpansion(std::int32_t method) {
     }
 }
 
-UnpackResult ListContainer::UnpackList(const std::string& listPath, DataSink& sink, InflateOn where,
-                                       bool checkChunks) {
+UnpackResult UnpackList(const std::string& listPath, DataSink& sink, InflateOn where,
+                        bool checkChunks) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
     // Not blocking: a FIFO or a device given as a list must not hang us.

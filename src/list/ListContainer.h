@@ -61,25 +61,20 @@ public:
 // core busy with lists of their own.
 enum class InflateOn { OwnThread, CallingThread };
 
-// The ZIP side of a list file: a list file is an archive with exactly one
-// entry, the list data. Unpacking inflates that entry piece by piece into a
-// receiver; packing makes a new list file from list data written to it.
-class ListContainer {
-public:
-    // Inflates the single entry into `sink` through a buffer of a fixed size:
-    // nothing is written anywhere, and memory does not grow with the entry.
-    // The list file is only read: a list on read-only media opens like any
-    // other, and any number of programs may open one list at once. The
-    // entry's size and CRC are checked once it is all through, so a failure
-    // may come after `sink` was given data, which it must then throw away.
-    // With `checkChunks`, a list that carries a chunk record is inflated a
-    // chunk at a time, each from its own first byte, and every chunk checked
-    // against the record, so that a later save may copy it; a record that
-    // does not hold ends the unpacking with ChunksMisrecorded, and the list
-    // is to be read again without the check.
-    UnpackResult UnpackList(const std::string& listPath, DataSink& sink,
-                            InflateOn where = InflateOn::OwnThread, bool checkChunks = false);
-};
+// A list file is a ZIP archive with exactly one entry, the list data.
+// Inflates that entry into `sink` through a buffer of a fixed size:
+// nothing is written anywhere, and memory does not grow with the entry.
+// The list file is only read: a list on read-only media opens like any
+// other, and any number of programs may open one list at once. The
+// entry's size and CRC are checked once it is all through, so a failure
+// may come after `sink` was given data, which it must then throw away.
+// With `checkChunks`, a list that carries a chunk record is inflated a
+// chunk at a time, each from its own first byte, and every chunk checked
+// against the record, so that a later save may copy it; a record that
+// does not hold ends the unpacking with ChunksMisrecorded, and the list
+// is to be read again without the check.
+UnpackResult UnpackList(const std::string& listPath, DataSink& sink,
+                        InflateOn where = InflateOn::OwnThread, bool checkChunks = false);
 
 struct PackOptions {
     // The list file as it was opened: when the file at the list's path is no

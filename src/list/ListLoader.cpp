@@ -36,11 +36,10 @@ LoadResult Failure(LoadError error, std::string detail = {}) {
 }
 
 // The walk, and what the unpacking said.
-LoadResult Walk(ListContainer& container, const std::string& listPath, RecordWalk& walk,
-                InflateOn where, const std::function<void()>& beforeRead, bool checkChunks,
-                ContainerError& error) {
+LoadResult Walk(const std::string& listPath, RecordWalk& walk, InflateOn where,
+                const std::function<void()>& beforeRead, bool checkChunks, ContainerError& error) {
     Walking walking(walk, beforeRead);
-    const UnpackResult unpacked = container.UnpackList(listPath, walking, where, checkChunks);
+    const UnpackResult unpacked = UnpackList(listPath, walking, where, checkChunks);
     error = unpacked.Error;
     if (unpacked.Error == ContainerError::ArchiveUnreadable)
         return Failure(LoadError::ArchiveUnreadable, unpacked.Detail);
@@ -62,13 +61,13 @@ LoadResult Walk(ListContainer& container, const std::string& listPath, RecordWal
 
 } // namespace
 
-LoadResult WalkList(ListContainer& container, const std::string& listPath, RecordWalk& walk,
-                    InflateOn where, const std::function<void()>& beforeRead) {
+LoadResult WalkList(const std::string& listPath, RecordWalk& walk, InflateOn where,
+                    const std::function<void()>& beforeRead) {
     ContainerError error = ContainerError::None;
-    return Walk(container, listPath, walk, where, beforeRead, false, error);
+    return Walk(listPath, walk, where, beforeRead, false, error);
 }
 
-LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
+LoadResult LoadList(const std::string& listPath, FolderSink* sink,
                     const std::function<void()>& beforeRead) {
     // A list this program saved is checked chunk by chunk as it is read, so
     // its next save may copy the chunks; one whose chunk record does not hold
@@ -76,9 +75,9 @@ LoadResult LoadList(ListContainer& container, const std::string& listPath, Folde
     for (const bool checkChunks : {true, false}) {
         ListReader reader(sink);
         ContainerError error = ContainerError::None;
-        LoadResult loaded = Walk(container, listPath, reader, InflateOn::OwnThread,
-                                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks,
-                                 error);
+        LoadResult loaded =
+            Walk(listPath, reader, InflateOn::OwnThread,
+                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks, error);
         if (error == ContainerError::ChunksMisrecorded && checkChunks) {
             if (sink)
                 sink->Restart();

@@ -36,14 +36,14 @@ struct LoadResult {
 // list at that point. Failures before it leave everything as it was; a
 // failure after it (damaged data found on the way, a short tree, no memory)
 // leaves no tree, and whatever `sink` received is to be thrown away.
-LoadResult LoadList(ListContainer& container, const std::string& listPath, FolderSink* sink,
+LoadResult LoadList(const std::string& listPath, FolderSink* sink,
                     const std::function<void()>& beforeRead = {});
 
 // Inflates the list's data into `walk` and says how that went, with the
 // same errors and details an open gives (Document stays null): a walk that
 // stopped ran out of memory; data that ends before the tree does is
 // DataTruncated. `beforeRead` is as for LoadList.
-LoadResult WalkList(ListContainer& container, const std::string& listPath, RecordWalk& walk,
+LoadResult WalkList(const std::string& listPath, RecordWalk& walk,
                     InflateOn where = InflateOn::OwnThread,
                     const std::function<void()>& beforeRead = {});
 

@@ -28,8 +28,7 @@ using Commands = test::WindowTest;
 
 // The data of a saved list, loaded again.
 std::unique_ptr<ListDocument> Reload(const std::string& path) {
-    ListContainer container;
-    LoadResult loaded = LoadList(container, path, nullptr);
+    LoadResult loaded = LoadList(path, nullptr);
     EXPECT_EQ(loaded.Error, LoadError::None);
     return std::move(loaded.Document);
 }

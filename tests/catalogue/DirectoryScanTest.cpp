@@ -265,8 +265,7 @@ TEST_F(Scan, WritesAListFileTheLoaderOpens) {
     const ScanResult result = ScanToListFile(tree, test::Cp1251(), list);
     ASSERT_TRUE(result.Written) << result.Error;
 
-    ListContainer container;
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
     using R = std::pair<std::string, Seen>;
     EXPECT_EQ(Records(*loaded.Document),

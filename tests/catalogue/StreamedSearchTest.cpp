@@ -18,8 +18,7 @@ D a1
   F a4
 F a5
 )").WriteListFile(path));
-    ListContainer container;
-    const StreamedMatches found = SearchWhileReading(container, path, "a", test::Cp1251());
+    const StreamedMatches found = SearchWhileReading(path, "a", test::Cp1251());
     ASSERT_EQ(found.Read.Error, LoadError::None) << found.Read.Detail;
     ASSERT_EQ(found.Rows.size(), 5u);
     EXPECT_EQ(found.Rows[0]->Name(), "a1");

@@ -27,8 +27,7 @@ std::vector<std::uint8_t> DataOf(const std::string& list) {
             return true;
         }
     } data;
-    ListContainer container;
-    const UnpackResult unpacked = container.UnpackList(list, data);
+    const UnpackResult unpacked = UnpackList(list, data);
     EXPECT_EQ(unpacked.Error, ContainerError::None) << list;
     return unpacked.Error == ContainerError::None ? data.bytes : std::vector<std::uint8_t>{};
 }

@@ -21,7 +21,6 @@ Outcome Dklist(int (*command)(CliSession&, const Arguments&), const Arguments& a
 
 class MarkAndComment : public test::ListFileTest {
 protected:
-    ListContainer container;
     std::unique_ptr<ListDocument> written;
 
     void SetUp() override {
@@ -34,7 +33,7 @@ protected:
     }
     // The list as it is now on disk.
     ListNode& Written(const std::string& path) {
-        LoadResult loaded = LoadList(container, list, nullptr);
+        LoadResult loaded = LoadList(list, nullptr);
         EXPECT_EQ(loaded.Error, LoadError::None);
         written = std::move(loaded.Document);
         ListNode* node = test::At(*written->Root(), path);

@@ -40,7 +40,7 @@ public:
             std::abort();
         }
         folder_ = folder + PathSeparator;
-        // The container and the saver make their private folders under the
+        // PackList and the saver make their private folders under the
         // temporary folder; pointing it here keeps every write of a hostile
         // input inside this folder.
         ::setenv("TMP", folder_.c_str(), 1);
@@ -76,8 +76,7 @@ Workspace& Space() {
 
 // The only calls into loading and saving, as dklist makes them.
 LoadResult Open(const std::string& listPath, FolderSink* sink) {
-    ListContainer container;
-    return LoadList(container, listPath, sink);
+    return LoadList(listPath, sink);
 }
 
 SaveResult Save(ListDocument& document, const std::string& listPath) {
@@ -326,9 +325,8 @@ std::string CompareStreamedSearch(const std::string& listPath, const LoadResult&
     if (window && window->Root()->Children.size() > 0 &&
         window->Root()->Children[0]->Record->HasName())
         mask = window->Root()->Children[0]->Record->Name().substr(0, 1);
-    ListContainer container;
     const auto codec = TextCodec::Create(DefaultEncoding);
-    const StreamedMatches streamed = SearchWhileReading(container, listPath, mask, *codec);
+    const StreamedMatches streamed = SearchWhileReading(listPath, mask, *codec);
     if (!window)
         return streamed.Read.Error == opened.Error && streamed.Rows.empty()
                    ? std::string()

@@ -147,9 +147,8 @@ struct Unpacked {
 };
 
 Unpacked Unpack(const std::string& list) {
-    ListContainer container;
     Collected sink;
-    UnpackResult result = container.UnpackList(list, sink);
+    UnpackResult result = UnpackList(list, sink);
     return {std::move(result), std::move(sink.bytes)};
 }
 
@@ -188,10 +187,9 @@ TEST_F(Container, InflatesTheEntryWithoutWritingAnythingAndLeavesTheListAlone) {
     struct stat info {};
     ::stat(list.c_str(), &info);
 
-    ListContainer container;
     Collected sink;
     const std::uint64_t writtenBefore = CharactersWritten();
-    const UnpackResult result = container.UnpackList(list, sink);
+    const UnpackResult result = UnpackList(list, sink);
     // Not a byte of the data (5,000 of them) goes anywhere. (A sanitizer's
     // runtime probes memory with 16-byte writes to a pipe of its own.)
     EXPECT_LT(CharactersWritten() - writtenBefore, 256u) << "an open writes nothing anywhere";
@@ -222,9 +220,8 @@ TEST_F(Container, DataLongerThanTheBuffersComesWholeInOrder) {
                                              : static_cast<std::uint8_t>(random());
     for (const std::int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
         MakeArchive(lists + "/long.dk", {{"a", data, method}});
-        ListContainer container;
         Collected sink;
-        const UnpackResult result = container.UnpackList(lists + "/long.dk", sink);
+        const UnpackResult result = UnpackList(lists + "/long.dk", sink);
         ASSERT_EQ(result.Error, ContainerError::None) << method << ": " << result.Detail;
         EXPECT_GT(sink.pieces, 2u) << method;
         EXPECT_TRUE(sink.bytes == data) << method;
@@ -233,10 +230,9 @@ TEST_F(Container, DataLongerThanTheBuffersComesWholeInOrder) {
 
 TEST_F(Container, AReceiverThatWantsNoMoreStopsTheUnpacking) {
     MakeArchive(lists + "/long.dk", {{"a", std::vector<std::uint8_t>(4u << 20, 'x')}});
-    ListContainer container;
     Collected sink;
     sink.stopAfter = 1;
-    EXPECT_EQ(container.UnpackList(lists + "/long.dk", sink).Error, ContainerError::Stopped);
+    EXPECT_EQ(UnpackList(lists + "/long.dk", sink).Error, ContainerError::Stopped);
     EXPECT_EQ(sink.pieces, 1u);
 }
 
@@ -414,9 +410,8 @@ TEST_F(Container, EveryMethodIsHeldToItsDeclaredSize) {
 
 TEST_F(Container, AnEmptyEntryUnpacksToNothing) {
     MakeArchive(lists + "/empty.dk", {{"a", {}}});
-    ListContainer container;
     Collected sink;
-    const UnpackResult result = container.UnpackList(lists + "/empty.dk", sink);
+    const UnpackResult result = UnpackList(lists + "/empty.dk", sink);
     ASSERT_EQ(result.Error, ContainerError::None);
     EXPECT_TRUE(sink.begun);
     EXPECT_EQ(sink.declared, 0u);

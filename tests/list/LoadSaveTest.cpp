@@ -46,7 +46,6 @@ protected:
     test::TempDir dir;
     std::string tmp = dir / "tmp";
     test::ScopedEnv tmpVar{"TMP", tmp.c_str()};
-    ListContainer container;
     void SetUp() override { std::filesystem::create_directory(tmp); }
 
     // Everything in the scratch folder but the temporary folder.
@@ -68,7 +67,7 @@ TEST_F(LoadAndSave, LoadingReadsTheTreeAndLeavesNoFileAnywhere) {
     const auto data = test::Describe("D Docs\n  F a.txt\nF b\n").Data();
     const std::string list = MakeList("photos.dk", data);
     bool before = false;
-    LoadResult loaded = LoadList(container, list, nullptr, [&] { before = true; });
+    LoadResult loaded = LoadList(list, nullptr, [&] { before = true; });
     ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
     EXPECT_TRUE(before);
     EXPECT_EQ(loaded.Document->NodeCount(), 4u);
@@ -98,7 +97,7 @@ TEST_F(LoadAndSave, OpeningAndSavingNeverTouchAFileTheyDidNotMake) {
         // An empty entry once truncated a bystander to nothing.
         const std::string empty = MakeList("empty-" + std::string(c.list), {});
         for (const std::string& path : {list, empty, list}) {
-            LoadResult loaded = LoadList(container, path, nullptr);
+            LoadResult loaded = LoadList(path, nullptr);
             if (loaded.Document) {
                 ASSERT_EQ(SaveList(*loaded.Document, path).Error, SaveError::None) << c.list;
             }
@@ -128,16 +127,15 @@ TEST_F(LoadAndSave, ManyProgramsOpenOneListAtOnce) {
     for (int child = 0; child < 3; ++child) {
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ListContainer mine;
             for (int i = 0; i < 15; ++i)
-                if (LoadList(mine, list, nullptr).Error != LoadError::None)
+                if (LoadList(list, nullptr).Error != LoadError::None)
                     _exit(1);
             _exit(0);
         }
         children.push_back(pid);
     }
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(LoadList(container, list, nullptr).Error, LoadError::None);
+        EXPECT_EQ(LoadList(list, nullptr).Error, LoadError::None);
     for (const pid_t pid : children) {
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -164,7 +162,7 @@ TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
     };
     for (const Case& c : cases) {
         bool ran = false;
-        LoadResult loaded = LoadList(container, c.list, nullptr, [&] { ran = true; });
+        LoadResult loaded = LoadList(c.list, nullptr, [&] { ran = true; });
         EXPECT_EQ(loaded.Error, c.error) << c.what;
         EXPECT_FALSE(loaded.Document) << c.what;
         EXPECT_EQ(ran, c.beforeReadRuns) << c.what;
@@ -202,7 +200,7 @@ TEST_F(LoadAndSave, MessagesInBothLanguages) {
 TEST_F(LoadAndSave, SavingAnUnchangedListReproducesItsData) {
     const auto data = test::Describe("root \"C:\\\"\nD Docs\n  F a.txt size=5\n").Data();
     const std::string list = MakeList("photos.dk", data);
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     ASSERT_TRUE(loaded.Document);
     const SaveResult saved = SaveList(*loaded.Document, list);
     ASSERT_EQ(saved.Error, SaveError::None);
@@ -230,7 +228,7 @@ struct StepCounter : ProgressSink {
 
 TEST_F(LoadAndSave, TheProgressCoversWritingAndCompressing) {
     const std::string list = MakeList("big.dk", SyntheticData(40000)); // 24 MB of data
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     ASSERT_TRUE(loaded.Document);
     StepCounter counter;
     ASSERT_EQ(SaveList(*loaded.Document, list, {&counter, nullptr}).Error, SaveError::None);
@@ -243,7 +241,7 @@ TEST_F(LoadAndSave, TheProgressCoversWritingAndCompressing) {
 TEST_F(LoadAndSave, ACancelledSaveLeavesTheListByteForByte) {
     const std::string list = MakeList("photos.dk", SyntheticData(40000));
     const auto before = ReadBytes(list);
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     const std::int64_t total = SaveProgressTotal(*loaded.Document);
     // While the records are written, early and late in the compression.
     for (const std::int64_t at : {std::int64_t{2}, total / 5, total * 9 / 10}) {
@@ -335,7 +333,7 @@ TEST_F(LoadAndSave, GigabytesOfZerosAreRefusedWithoutExhaustingMemory) {
     ASSERT_EQ(zip_close(archive), 0);
     ASSERT_LT(test::ReadBytes(list).size(), 2u << 20) << "a small file";
 
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     EXPECT_EQ(loaded.Error, LoadError::DataTruncated);
     EXPECT_FALSE(loaded.Document);
     EXPECT_TRUE(Names(tmp).empty());
@@ -344,7 +342,7 @@ TEST_F(LoadAndSave, GigabytesOfZerosAreRefusedWithoutExhaustingMemory) {
 TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     const std::string list = MakeList("photos.dk", test::Describe("F a\nF b\nF c\n").Data());
     const auto before = ReadBytes(list);
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     // The disk fills up while the new archive is written.
     const pid_t child = ::fork();
     if (child == 0) {
@@ -380,7 +378,7 @@ TEST_F(LoadAndSave, SavingReplacesTheFileTheListNames) {
     const std::string odd = MakeList("\xff\xfe list.dk", data);
     const std::string longest = MakeList(std::string(252, 'n') + ".dk", data);
     for (const std::string& path : {dir / "link.dk", odd, longest}) {
-        LoadResult loaded = LoadList(container, path, nullptr);
+        LoadResult loaded = LoadList(path, nullptr);
         ASSERT_TRUE(loaded.Document) << path;
         const SaveResult result = SaveList(*loaded.Document, path, {nullptr, &loaded.Stamp});
         EXPECT_EQ(result.Error, SaveError::None) << path << ": " << result.Detail;
@@ -403,7 +401,7 @@ TEST_F(LoadAndSave, TheNewListKeepsTheOldOnesOwnerAndMode) {
     }
     struct stat before {};
     ::stat(list.c_str(), &before);
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     ASSERT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
     struct stat after {};
     ::stat(list.c_str(), &after);
@@ -442,7 +440,7 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
     };
     for (const Case& c : cases) {
         const std::string list = MakeList("photos.dk", first);
-        LoadResult loaded = LoadList(container, list, nullptr);
+        LoadResult loaded = LoadList(list, nullptr);
         ASSERT_TRUE(loaded.Document);
         c.change(list);
         const bool existed = std::filesystem::exists(list);
@@ -474,7 +472,7 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
 // beside it; its temporary folder goes at the next start.
 TEST_F(LoadAndSave, AKilledSaveLeavesNothingBesideTheList) {
     const std::string list = MakeList("photos.dk", SyntheticData(40000));
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     ASSERT_TRUE(loaded.Document);
     for (const int delay : {0, 20, 60, 150, 400, 1000}) {
         const pid_t child = ::fork();
@@ -486,8 +484,7 @@ TEST_F(LoadAndSave, AKilledSaveLeavesNothingBesideTheList) {
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"}) << delay;
-        ListContainer again;
-        EXPECT_EQ(LoadList(again, list, nullptr).Error, LoadError::None) << delay;
+        EXPECT_EQ(LoadList(list, nullptr).Error, LoadError::None) << delay;
         RemoveStaleTemporaryFolders();
         EXPECT_TRUE(Names(tmp).empty()) << delay;
     }

@@ -258,7 +258,6 @@ TEST(RecordWalk, WalkListFeedsTheWalkTheListsData) {
     };
     std::mt19937 random(20240703);
     test::TempDir dir;
-    ListContainer container;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mkdk::ListBuilder builder = RandomTree(random, c.records);
@@ -273,7 +272,7 @@ TEST(RecordWalk, WalkListFeedsTheWalkTheListsData) {
 
         Recording walk;
         walk.refuseAt = c.refuse ? Pick(random, c.records) : None;
-        const LoadResult walked = WalkList(container, list, walk, c.where);
+        const LoadResult walked = WalkList(list, walk, c.where);
         const std::size_t arrived = std::min(c.records, (cut - HeaderBytes) / ListRecord::Bytes);
         EXPECT_EQ(walked.Error, c.cut || c.refuse ? LoadError::DataTruncated : LoadError::None)
             << walked.Detail;

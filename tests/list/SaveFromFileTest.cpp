@@ -90,7 +90,6 @@ protected:
     test::TempDir dir;
     std::string tmp = dir / "tmp";
     test::ScopedEnv tmpVar{"TMP", tmp.c_str()};
-    ListContainer container;
     const std::vector<std::uint8_t> original = ProducerData();
 
     void SetUp() override { std::filesystem::create_directory(tmp); }
@@ -103,7 +102,7 @@ protected:
     }
 
     std::unique_ptr<ListDocument> Open(const std::string& path) {
-        LoadResult loaded = LoadList(container, path, nullptr);
+        LoadResult loaded = LoadList(path, nullptr);
         EXPECT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
         return std::move(loaded.Document);
     }

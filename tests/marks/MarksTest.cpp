@@ -2,7 +2,6 @@
 #include "TestSupport.h"
 #include "browse/ListFolder.h"
 #include "browse/ShowSearchResults.h"
-#include "list/ListContainer.h"
 #include "list/ListLoader.h"
 #include "list/ListSaver.h"
 
@@ -216,8 +215,7 @@ TEST(MarkCommands, AfterASaveTheRootsCounterStays) {
     ASSERT_TRUE(
         test::Describe("root \"D:\\Data\" marked=7\nD A\n  F a\n").WriteListFile(list, &error))
         << error;
-    ListContainer container;
-    LoadResult loaded = LoadList(container, list, nullptr);
+    LoadResult loaded = LoadList(list, nullptr);
     ASSERT_EQ(loaded.Error, LoadError::None);
     ASSERT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
 
