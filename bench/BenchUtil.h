@@ -4,7 +4,7 @@
 // of work done in a child process (so earlier work does not count).
 #include "Synthetic.h"
 #include "list/DataOutput.h"
-#include "list/ListContainer.h"
+#include "list/ListPacking.h"
 
 #include <chrono>
 #include <cstdio>

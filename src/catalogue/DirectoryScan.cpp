@@ -1,7 +1,7 @@
 #include "catalogue/DirectoryScan.h"
 
 #include "list/ExtendedSize.h"
-#include "list/ListContainer.h"
+#include "list/ListPacking.h"
 #include "list/ListRecord.h"
 #include "list/TemporaryFolder.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "list/FolderSink.h"
-#include "list/ListContainer.h"
 #include "list/ListDocument.h"
+#include "list/ListUnpacking.h"
 #include "list/RecordWalk.h"
 #include "session/LocaleTexts.h"
 

@@ -1,5 +1,6 @@
 #include "list/ListSaver.h"
 
+#include "list/ListPacking.h"
 #include "list/RecordWalk.h"
 #include "list/WriteNode.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "list/ListContainer.h"
 #include "list/ListDocument.h"
 #include "list/ListFileStamp.h"
 #include "session/ProgressSink.h"

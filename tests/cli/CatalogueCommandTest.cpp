@@ -1,7 +1,7 @@
 #include "CliRunner.h"
 #include "TestSupport.h"
 #include "cli/Commands.h"
-#include "list/ListContainer.h"
+#include "list/ListUnpacking.h"
 
 #include <fcntl.h>
 #include <filesystem>

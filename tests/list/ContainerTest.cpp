@@ -1,6 +1,7 @@
 #include "TestSupport.h"
-#include "list/ListContainer.h"
+#include "list/ListPacking.h"
 #include "list/ListPaths.h"
+#include "list/ListUnpacking.h"
 #include "list/TemporaryFolder.h"
 
 #include <csignal>

@@ -8,6 +8,7 @@
 #include "list/ChunkRecord.h"
 #include "list/DataOutput.h"
 #include "list/ListLoader.h"
+#include "list/ListPacking.h"
 #include "list/ListSaver.h"
 #include "list/ParallelDeflate.h"
 

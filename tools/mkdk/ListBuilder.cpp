@@ -2,10 +2,10 @@
 
 #include "list/DataOutput.h"
 #include "list/ExtendedSize.h"
-#include "list/ListContainer.h"
-#include "list/TemporaryFolder.h"
+#include "list/ListPacking.h"
 #include "list/ListPaths.h"
 #include "list/ReadNode.h"
+#include "list/TemporaryFolder.h"
 
 #include <cstdio>
 #include <cstring>

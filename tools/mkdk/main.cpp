@@ -2,7 +2,7 @@
 #include "Description.h"
 #include "DirectoryScan.h"
 #include "Synthetic.h"
-#include "list/ListContainer.h"
+#include "list/ListPacking.h"
 #include "list/ListPaths.h"
 #include "list/TemporaryFolder.h"
 

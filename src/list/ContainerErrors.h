@@ -1,0 +1,28 @@
+#pragma once
+
+namespace dk {
+
+// Why a list file could not be unpacked or packed. One enum, one table of
+// texts (ContainerErrorText), so every failure has its own words.
+enum class ContainerError {
+    None,
+    ArchiveUnreadable,  // missing, unreadable or not a ZIP archive
+    EntryCount,         // no entry, or more than one
+    EntryIsFolder,      // the single entry is a folder
+    EntryEncrypted,     // the single entry is encrypted
+    EntryTooLarge,      // declared size beyond what its compressed bytes can hold
+    EntryCorrupt,       // the data does not inflate, or fails its size or CRC check
+    EntryUnsupported,   // compressed with a method this build cannot read
+    OutOfMemory,        // what unpacking or packing needs does not fit in memory
+    Stopped,            // unpacking: the receiver of the data wanted no more
+    DataFileUnreadable, // packing: the data file cannot be read
+    ListReadOnly,       // packing: the list file may not be written
+    ArchiveWriteFailed, // packing: the new archive could not be written or put in place
+    ListChanged,        // packing: the list file is not the one that was opened
+    Cancelled,          // packing: the user stopped it
+    ChunksMisrecorded,  // unpacking: the chunk record does not hold; read it without
+};
+
+const char* ContainerErrorText(ContainerError error);
+
+} // namespace dk

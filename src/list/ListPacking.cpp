@@ -1,0 +1,200 @@
+#include "list/ListPacking.h"
+
+#include "list/ChunkRecord.h"
+#include "list/DataOutput.h"
+#include "list/FileReplacement.h"
+#include "list/ListPaths.h"
+#include "list/PosixFiles.h"
+#include "list/TemporaryFolder.h"
+#include "list/ZipEntryWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <span>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace dk {
+namespace {
+
+PackResult Failed(ContainerError error, std::string detail) {
+    PackResult result;
+    result.Error = error;
+    result.Detail = std::move(detail);
+    return result;
+}
+
+} // namespace
+
+PackResult PackList(const DataWriter& write, const std::string& listPath,
+                    const PackOptions& options) {
+    std::string target, detail;
+    if (!ResolveTarget(listPath, target, detail))
+        return Failed(ContainerError::ArchiveWriteFailed, detail);
+    struct stat listInfo {};
+    const bool listExists = ::stat(target.c_str(), &listInfo) == 0;
+    if (listExists && ReadOnly(target, listInfo))
+        return Failed(ContainerError::ListReadOnly, target + ": " + std::strerror(EACCES));
+    // Asked before the long work too, so the user hears of it at once.
+    if (options.Expected && StampOfPath(target) != *options.Expected)
+        return Failed(ContainerError::ListChanged, target);
+
+    const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
+    Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return Failed(ContainerError::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+    NewListFile file(folder.get(), folderPath);
+    if (!file.Create(detail))
+        return Failed(ContainerError::ArchiveWriteFailed, detail);
+    // Where the folder cannot hold a file without a name, the archive is
+    // built in our own temporary folder and copied in at the end, so the
+    // list's folder holds a name of ours only for that moment.
+    TemporaryFolder scratch;
+    Descriptor scratchFile;
+    std::string scratchPath;
+    if (file.Named()) {
+        scratchFile.Reset(scratch.CreateFile("list.zip", scratchPath, &detail));
+        if (scratchFile.get() < 0)
+            return Failed(ContainerError::ArchiveWriteFailed, detail);
+    }
+    const int archiveFd = file.Named() ? scratchFile.get() : file.get();
+
+    std::string name = BaseName(target);
+    if (name.empty())
+        name = "data";
+    ZipEntryWriter zip(archiveFd, name, options.DataSize ? options.DataSize : ~std::uint64_t{0});
+    if (!zip.Begin())
+        return Failed(ContainerError::ArchiveWriteFailed,
+                      target + ": " + std::strerror(zip.Error()));
+    // Level 9, the maximum the list format has always been written with. The
+    // cores share the work while the data is still being written, and the
+    // compressed pieces go to the file as they are done.
+    DeflatedData packed;
+    bool stopped = false, writeFailed = false;
+    {
+        DeflateStream stream(
+            9, std::max(1u, std::thread::hardware_concurrency()),
+            [&](std::uint64_t doneBytes) {
+                if (!options.Progress || options.Progress(doneBytes))
+                    return true;
+                stopped = true;
+                return false;
+            },
+            [&](std::span<const std::uint8_t> piece) {
+                writeFailed = !zip.Write(piece);
+                return !writeFailed;
+            });
+        const bool written = write(stream);
+        packed = stream.Finish();
+        if (writeFailed)
+            return Failed(ContainerError::ArchiveWriteFailed,
+                          target + ": " + std::strerror(zip.Error()));
+        if (stopped || packed.cancelled)
+            return Failed(ContainerError::Cancelled, {});
+        if (!written || !packed.ok)
+            return Failed(ContainerError::OutOfMemory, {});
+    }
+    ChunkRecord record;
+    record.ChunkBytes = static_cast<std::uint32_t>(DeflateStream::ChunkBytes);
+    record.Size = packed.size;
+    bool recordable = options.RecordChunks;
+    for (const DeflatedData::Chunk& chunk : packed.chunks) {
+        recordable = recordable && chunk.packed <= 0xFFFFFFFFu;
+        record.Chunks.push_back({static_cast<std::uint32_t>(chunk.packed), chunk.crc});
+    }
+    const std::vector<std::uint8_t> field =
+        recordable ? record.Encode() : std::vector<std::uint8_t>{};
+    if (!zip.Finish(packed.size, packed.crc, ChunkRecord::FieldId, field))
+        return Failed(ContainerError::ArchiveWriteFailed,
+                      target + ": " + std::strerror(zip.Error()));
+    if (file.Named()) {
+        if (!CopyInto(scratchPath, file.get(), detail))
+            return Failed(ContainerError::ArchiveWriteFailed, detail);
+        scratchFile.Reset();
+        scratch.Remove();
+    }
+    KeepOwnerAndMode(file.get(), listExists ? &listInfo : nullptr);
+    if (::fsync(file.get()) != 0)
+        return Failed(ContainerError::ArchiveWriteFailed, target + ": " + std::strerror(errno));
+
+    // Programs that save one list at the same moment take turns here, and
+    // each checks the file it is about to replace once it has its turn: the
+    // second finds the first's new file and stops instead of overwriting it.
+    Descriptor lock(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (lock.get() >= 0)
+        while (::flock(lock.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    if (options.Expected && StampOfPath(target) != *options.Expected)
+        return Failed(ContainerError::ListChanged, target);
+    if (!file.Commit(FileNameOf(target), detail))
+        return Failed(ContainerError::ArchiveWriteFailed, detail);
+    ::fsync(folder.get());
+    PackResult result;
+    struct stat written {};
+    if (::fstat(file.get(), &written) == 0)
+        result.Written = StampOf(written);
+    else
+        result.Written = StampOfPath(target);
+    EntryFacts facts;
+    facts.Method = ZIP_CM_DEFLATE;
+    facts.PackedSize = zip.PackedSize();
+    facts.Size = packed.size;
+    facts.Crc = packed.crc;
+    facts.ChunkRecord = field;
+    // This process wrote the chunks: the record holds without a check.
+    if (!field.empty())
+        for (const DeflatedData::Chunk& chunk : packed.chunks)
+            facts.PackedCrcs.push_back(chunk.packedCrc);
+    try {
+        result.Source = ListSource::FromFile(file.get(), result.Written, std::move(facts));
+        file.Release();
+    } catch (const std::bad_alloc&) {
+    }
+    return result;
+}
+
+PackResult PackList(const std::string& dataPath, const std::string& listPath,
+                    const PackOptions& options) {
+    Descriptor source(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
+    PackOptions sized = options;
+    struct stat info {};
+    if (::fstat(source.get(), &info) == 0 && S_ISREG(info.st_mode))
+        sized.DataSize = static_cast<std::uint64_t>(info.st_size);
+    bool unreadable = false;
+    int error = 0;
+    PackResult result = PackList(
+        [&](DataOutput& out) {
+            const ReadOutcome read =
+                ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
+                    return out.Write(bytes, size);
+                });
+            if (read == ReadOutcome::ReadFailed) {
+                unreadable = true;
+                error = errno;
+            }
+            return read == ReadOutcome::Done;
+        },
+        listPath, sized);
+    if (unreadable)
+        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
+    return result;
+}
+
+ContainerError PackList(const std::string& dataPath, const std::string& listPath,
+                        std::string* detail) {
+    PackResult result = PackList(dataPath, listPath, PackOptions{});
+    if (detail)
+        *detail = std::move(result.Detail);
+    return result.Error;
+}
+
+} // namespace dk

@@ -1,0 +1,63 @@
+#include "list/PosixFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <vector>
+
+namespace dk {
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t w = ::write(fd, bytes, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            if (w == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += w;
+        size -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+ReadOutcome ReadChunks(int source,
+                       const std::function<bool(const std::uint8_t*, std::size_t)>& take) {
+    std::vector<std::uint8_t> buffer(CopyChunk);
+    for (;;) {
+        const ssize_t n = ::read(source, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ReadOutcome::ReadFailed;
+        if (n == 0)
+            return ReadOutcome::Done;
+        if (!take(buffer.data(), static_cast<std::size_t>(n)))
+            return ReadOutcome::Stopped;
+    }
+}
+
+bool CopyInto(const std::string& from, int to, std::string& detail) {
+    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.get() < 0) {
+        detail = from + ": " + std::strerror(errno);
+        return false;
+    }
+    switch (ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
+        return WriteAll(to, bytes, size);
+    })) {
+    case ReadOutcome::Done:
+        return true;
+    case ReadOutcome::ReadFailed:
+        detail = from + ": " + std::strerror(errno);
+        return false;
+    case ReadOutcome::Stopped:
+        detail = std::strerror(errno);
+        return false;
+    }
+    return false;
+}
+
+} // namespace dk
