@@ -42,9 +42,7 @@ int Run(int (*command)(dk::cli::CliSession&, const dk::cli::Arguments&),
     dk::cli::CliSession session;
     session.Out = &out;
     session.Err = &err;
-    dk::currentLanguage = "eng";
-    dk::BuildInterfaceTexts(session.Texts);
-    session.State.Codec = dk::TextCodec::Create(dk::DefaultEncoding);
+    dk::BuildInterfaceTexts(session.Texts, "eng");
     const int status = command(session, args);
     if (outBytes)
         *outBytes = out.str().size();
@@ -91,13 +89,14 @@ int main(int argc, char** argv) {
     // What the reader alone costs, for telling its share from the search's.
     const double openAll = bench::BestSeconds(1, [&] {
         for (const std::string& path : paths) {
-            dk::LoadResult loaded = dk::LoadList(path, nullptr);
+            dk::OpenList loaded;
+            loaded.Open(path);
         }
     });
     std::printf("find: %zu lists of %llu records, %zu bytes of list data, %u cores\n", lists,
                 static_cast<unsigned long long>(records), inflated, cores);
     std::printf("inflating every entry (libdeflate), per core: %.3f s\n", share);
-    std::printf("opening every list (LoadList), per core:      %.3f s\n", openAll / cores);
+    std::printf("opening every list (OpenList), per core:      %.3f s\n", openAll / cores);
     std::printf(
         "dklist find budget_final over all of them:    %.3f s  ratio %.2f (must be <= 1.5)%s\n",
         find, find / share, status == 0 ? "" : " (failed)");
@@ -114,7 +113,8 @@ int main(int argc, char** argv) {
     std::remove((folder + "/data").c_str());
     const double open = bench::BestSeconds(2, [&] {
         for (const std::string& path : {older, newer}) {
-            dk::LoadResult loaded = dk::LoadList(path, nullptr);
+            dk::OpenList loaded;
+            loaded.Open(path);
         }
     });
     std::size_t diffBytes = 0;

@@ -5,7 +5,7 @@
 
 #include "Synthetic.h"
 #include "list/DataOutput.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "output/ProgressRun.h"
 #include "output/TextExport.h"
 
@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
 
     if (!bench::MakeSyntheticList(bench::StandardShape(records), dataPath, listPath))
         return 1;
-    dk::LoadResult loaded = dk::LoadList(listPath, nullptr);
-    if (loaded.Error != dk::LoadError::None) {
+    dk::OpenList loaded;
+    if (!loaded.Open(listPath).Done()) {
         std::fprintf(stderr, "cannot open the list\n");
         return 1;
     }
-    const dk::ListNode& root = *loaded.Document->Root();
+    const dk::ListNode& root = *loaded.Root();
     const auto total = static_cast<std::int64_t>(dk::CountNodesBelow(root));
 
     const auto exportOnce = [&] {

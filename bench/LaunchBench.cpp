@@ -5,7 +5,7 @@
 // given is only read). Runs on $DISPLAY when there is one, else offscreen.
 #include "BenchUtil.h"
 
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 
 #include <spawn.h>
 #include <string>
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const double launch = bench::BestSeconds(
         Rounds, [&] { failed |= !RunWindow({"--screenshot", picture, listPath}); });
     const double open = bench::BestSeconds(
-        Rounds, [&] { failed |= dk::LoadList(listPath, nullptr).Error != dk::LoadError::None; });
+        Rounds, [&] { failed |= !dk::OpenList().Open(listPath).Done(); });
     if (failed) {
         std::fprintf(stderr, "the window or the open failed\n");
         return 1;

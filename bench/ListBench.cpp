@@ -23,7 +23,7 @@
 #include "BenchUtil.h"
 
 #include "Synthetic.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "list/ListSaver.h"
 #include "list/ParallelDeflate.h"
 #include "list/RecordWalk.h"
@@ -175,9 +175,10 @@ std::uint64_t InflateZlib(const Entry& entry) {
 
 double OpenSeconds(const std::string& listPath) {
     return InChild([&] {
-        dk::LoadResult loaded;
-        const double seconds = bench::Seconds([&] { loaded = dk::LoadList(listPath, nullptr); });
-        if (loaded.Error != dk::LoadError::None)
+        dk::OpenList loaded;
+        dk::Result<dk::LoadCode> opened;
+        const double seconds = bench::Seconds([&] { opened = loaded.Open(listPath); });
+        if (!opened.Done())
             std::abort();
         return std::vector<double>{seconds};
     })[0];
@@ -356,11 +357,12 @@ std::vector<double> OpenFigures(const std::string& listPath) {
     return InChild([&] {
         ResetPeak();
         const auto before = ProcFigures();
-        dk::LoadResult loaded;
+        dk::OpenList loaded;
+        dk::Result<dk::LoadCode> opened;
         const double cpuBefore = CpuSeconds();
-        const double seconds = bench::Seconds([&] { loaded = dk::LoadList(listPath, nullptr); });
+        const double seconds = bench::Seconds([&] { opened = loaded.Open(listPath); });
         const double cpu = CpuSeconds() - cpuBefore;
-        if (loaded.Error != dk::LoadError::None)
+        if (!opened.Done())
             std::abort();
         const auto after = ProcFigures();
         return std::vector<double>{after.at("VmRSS") - before.at("VmRSS"),
@@ -421,26 +423,26 @@ MarkedFolder FolderToMark(dk::ListDocument& document) {
 std::vector<double> SaveFigures(const std::string& listPath, const std::string& savedPath,
                                 bool markOne, bool reuse) {
     return InChild([&] {
-        dk::LoadResult loaded = dk::LoadList(listPath, nullptr);
-        if (loaded.Error != dk::LoadError::None)
+        dk::OpenList loaded;
+        if (!loaded.Open(listPath).Done())
             std::abort();
         MarkedFolder folder;
         if (markOne) {
-            folder = FolderToMark(*loaded.Document);
+            folder = FolderToMark(loaded.Records());
             if (!folder.node)
                 std::abort();
-            dk::ApplyMarkCommand(*loaded.Document, dk::MarkCommand::Needed,
+            dk::ApplyMarkCommand(loaded.Records(), dk::MarkCommand::Needed,
                                  std::span<dk::ListNode* const>(&folder.node, 1));
         }
         ResetPeak();
         const auto before = ProcFigures();
         const double seconds = bench::Seconds([&] {
             dk::ProgressRun run;
-            run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(*loaded.Document), nullptr);
+            run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(loaded.Records()), nullptr);
             dk::SaveOptions options;
             options.Progress = &run;
             options.Reuse = reuse;
-            if (dk::SaveList(*loaded.Document, savedPath, options).Error != dk::SaveError::None)
+            if (dk::SaveList(loaded.Records(), savedPath, options).Code != dk::SaveCode::Done)
                 std::abort();
             run.End();
         });

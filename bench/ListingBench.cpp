@@ -13,7 +13,7 @@
 #include "browse/ListViewModel.h"
 #include "browse/ListingTexts.h"
 #include "browse/RowSort.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     const std::string wideList = folder + "/wide.dk";
     if (!MakeList(wide, folder, wideList))
         return 1;
-    dk::LoadResult loaded = dk::LoadList(wideList, nullptr);
-    if (!loaded.Document)
+    dk::OpenList loaded;
+    if (!loaded.Open(wideList).Done())
         return 1;
-    dk::ListNode& root = *loaded.Document->Root();
+    dk::ListNode& root = *loaded.Root();
     const std::vector<dk::ListNode*> original(root.Children.begin(), root.Children.end());
 
     std::vector<dk::ListNode*> entries;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     const std::string folderList = folder + "/folders.dk";
     if (!MakeList(folders, folder, folderList))
         return 1;
-    const double core = bench::BestSeconds(3, [&] { dk::LoadList(folderList, nullptr); });
+    const double core = bench::BestSeconds(3, [&] { dk::OpenList().Open(folderList); });
     double inWindow = 0;
     std::size_t treeNodes = 0;
     {
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
             QDropEvent drop(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, {});
             QApplication::sendEvent(&window, &drop);
         });
-        treeNodes = window.State().Tree.Size();
+        treeNodes = window.Browsing().Tree.Size();
     }
     std::printf("opening %zu folders in the window: %.3f s, reading alone %.3f s, ratio %.2f\n",
                 treeNodes, inWindow, core, inWindow / core);

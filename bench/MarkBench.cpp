@@ -3,6 +3,7 @@
 #include "BenchUtil.h"
 
 #include "list/ReadNode.h"
+#include "browse/BrowseState.h"
 #include "marks/Marks.h"
 
 #include <cstdio>
@@ -80,16 +81,19 @@ int main(int argc, char** argv) {
                 subtree, plain, subtree / plain);
 
     // Needed on every file of a result view, all rows selected.
-    dk::WindowState state;
-    dk::SearchState search;
+    dk::BrowseState browse;
+    dk::SearchState& search = browse.Search;
     search.SearchResults.assign(folder.Children.begin(), folder.Children.end());
-    state.Shown.CurrentEntries = search.SearchResults;
-    state.Shown.HasEntries = true;
+    browse.Shown.CurrentEntries = search.SearchResults;
+    browse.Shown.HasEntries = true;
     std::vector<std::size_t> rows(files);
     for (std::size_t row = 0; row < rows.size(); ++row)
         rows[row] = row;
-    state.Document = std::move(read.Document);
-    const double selected = bench::BestSeconds(5, [&] { dk::MarkNeeded(state, rows); });
+    dk::OpenList list;
+    list.Adopt(std::move(read.Document));
+    const double selected = bench::BestSeconds(5, [&] {
+        dk::MarkEntries(list, dk::MarkCommand::Needed, dk::SelectedEntries(browse.Shown, rows));
+    });
     std::printf("mark every file selected: %.3f s, plain loop %.3f s, ratio %.2f\n", selected,
                 plain, selected / plain);
     return 0;

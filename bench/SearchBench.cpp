@@ -9,7 +9,7 @@
 #include "browse/ListFolder.h"
 #include "browse/ListViewModel.h"
 #include "list/DataOutput.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "search/NameMask.h"
 #include "search/Search.h"
 
@@ -23,33 +23,35 @@ namespace {
 
 const char* const Mask = "doc"; // about half the files: names are doc_... and img_... in turn
 
-// The window's state as it is right after opening: the root folder listed.
-bool Open(const std::string& listPath, dk::WindowState& state) {
-    dk::LoadResult loaded = dk::LoadList(listPath, nullptr);
-    if (loaded.Error != dk::LoadError::None)
+// A list as it is right after opening: the root folder listed.
+struct Browsed {
+    dk::OpenList List;
+    dk::BrowseState Browse;
+};
+
+bool Open(const std::string& listPath, Browsed& state) {
+    if (!state.List.Open(listPath).Done())
         return false;
-    state.Document = std::move(loaded.Document);
-    state.Codec = dk::TextCodec::Create(dk::DefaultEncoding);
-    dk::ListNode& root = *state.Root();
-    return dk::ListFolder(state.Shown, std::string(root.Record->Name()) + "*", root,
+    dk::ListNode& root = *state.List.Root();
+    return dk::ListFolder(state.Browse.Shown, std::string(root.Record->Name()) + "*", root,
                           dk::RootLocalPath(root.Record->Name()));
 }
 
 // The window's share of a search, timed with it: resetting the detail list's
 // model over the new rows (a model as the window has it, over the same rows).
-void ResetResultModel(dk::WindowState& state) {
-    static dk::ListViewModel model(state.Shown);
-    model.SetCodec(state.Codec.get());
+void ResetResultModel(Browsed& state) {
+    static dk::ListViewModel model(state.Browse.Shown);
+    model.SetCodec(&state.List.Codec());
     model.ReplaceRows([] {});
-    if (model.rowCount() != static_cast<int>(state.Shown.RowCount()))
+    if (model.rowCount() != static_cast<int>(state.Browse.Shown.RowCount()))
         std::abort();
 }
 
-std::size_t SearchAsTheWindowDoes(dk::WindowState& state) {
-    if (dk::RunSearch(state, Mask) != dk::SearchOutcome::Shown)
+std::size_t SearchAsTheWindowDoes(Browsed& state) {
+    if (!dk::RunSearch(state.Browse, state.List, Mask).Done())
         std::abort();
     ResetResultModel(state);
-    return state.Shown.RowCount();
+    return state.Browse.Shown.RowCount();
 }
 
 // Every name below the root, back to back, with where each one ends.
@@ -106,7 +108,7 @@ long SearchPeakExtraBytes(const std::string& listPath) {
     if (child == 0) {
         close(channel[0]);
         long extra = -1;
-        dk::WindowState state;
+        Browsed state;
         if (Open(listPath, state)) {
             std::ofstream reset("/proc/self/clear_refs");
             reset << "5" << std::flush;
@@ -144,12 +146,12 @@ int main(int argc, char** argv) {
     // Measured first, while this process holds nothing big that a child would share.
     const long extra = SearchPeakExtraBytes(listPath);
 
-    dk::WindowState state;
+    Browsed state;
     if (!Open(listPath, state)) {
         std::fprintf(stderr, "cannot open the list\n");
         return 1;
     }
-    const FlatNames flat = Flatten(*state.Document);
+    const FlatNames flat = Flatten(state.List.Records());
 
     std::size_t plainFound = 0, rows = 0;
     const double plain =
@@ -160,8 +162,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::size_t held = state.Search.SearchResults.capacity() * sizeof(dk::ListNode*) +
-                             state.Search.ResultPaths.bytes();
+    const std::size_t held = state.Browse.Search.SearchResults.capacity() * sizeof(dk::ListNode*) +
+                             state.Browse.Search.ResultPaths.bytes();
     std::printf("list: %llu records, %zu found by \"%s\"\n",
                 static_cast<unsigned long long>(records), rows, Mask);
     std::printf("search: %.3f s, plain folded search over a flat array of the names %.3f s, "

@@ -19,7 +19,7 @@ namespace {
 constexpr int ClientHeight = 184;
 
 QString AboutText(const LocaleTexts& texts, std::int32_t index) {
-    return QString::fromStdString(Text(texts.AboutTexts, index));
+    return QString::fromStdString(texts.About(index));
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top) {
@@ -132,7 +132,7 @@ void AboutDialog::openLink() {
     const QString address = linkLabel->toolTip();
     if (!openUrl_ || !openUrl_(QUrl(address)))
         ShowPlainMessage(this,
-                         QString::fromStdString(Text(texts_.MessageTexts, message::PageNotOpened)) +
+                         QString::fromStdString(texts_.Message(message::PageNotOpened)) +
                              QStringLiteral(" - ") + address);
 }
 

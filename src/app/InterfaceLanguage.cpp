@@ -11,7 +11,6 @@
 namespace dk {
 
 bool UseInterfaceLanguage(std::string_view language) {
-    currentLanguage = std::string(language);
     const bool russian = IsLanguage(language, "RUS");
 
     // A desktop's own file dialog speaks the desktop's language whatever

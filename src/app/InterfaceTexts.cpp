@@ -10,9 +10,9 @@
 namespace dk {
 
 void MainWindow::LoadInterfaceTexts() {
-    BuildInterfaceTexts(texts_);
+    BuildInterfaceTexts(texts_, options_.Language);
     auto caption = [&](int index) {
-        return QString::fromStdString(Text(texts_.CaptionTexts, index));
+        return QString::fromStdString(texts_.Caption(index));
     };
     for (const WindowAction& entry : WindowActions()) {
         QAction* action = ActionNamed(entry.name);
@@ -21,15 +21,13 @@ void MainWindow::LoadInterfaceTexts() {
         // ellipsis from it.
         action->setIconText(caption(entry.entry));
         action->setToolTip(WithShortcut(
-            QString::fromStdString(Text(texts_.HintTexts, entry.entry)), action->shortcut()));
+            QString::fromStdString(texts_.Hint(entry.entry)), action->shortcut()));
     }
     QStringList columns;
     for (int column = 0; column < ColumnCount; ++column)
         columns << caption(caption::ColumnName + column);
     listModel_->SetColumnCaptions(columns);
     exportDialog_.Title = caption(caption::ExportTitle);
-    openDialog_.Title = caption(caption::Open);
-    openDialog_.Filter = caption(caption::OpenFilter);
     if (aboutDialog_)
         aboutDialog_->ApplyTexts();
 }

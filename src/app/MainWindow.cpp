@@ -59,16 +59,11 @@ void KeepSelectionVisible(QAbstractItemView* view) {
 
 MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), options_(options), prompts_(prompts ? prompts : &qtPrompts_),
-      navigation_(state_, *this) {
+      list_(TextCodec::Create(options.Encoding.empty() ? DefaultEncoding : options.Encoding)),
+      navigation_(browse_, list_, *this) {
     setObjectName("MainWindow");
     setWindowTitle(ApplicationTitle);
     resize(922, 499);
-
-    std::string error;
-    state_.Codec =
-        TextCodec::Create(options.Encoding.empty() ? DefaultEncoding : options.Encoding, &error);
-    if (!state_.Codec)
-        state_.Codec = TextCodec::Create(DefaultEncoding);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -110,21 +105,21 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     commentDialog_->SetLineJoin(JoinCommentLines);
     // The tables are filled again when the window is shown; a failure found
     // before that must not be reported with empty texts.
-    BuildInterfaceTexts(texts_);
+    BuildInterfaceTexts(texts_, options_.Language);
     if (!FileIcons::InitShellIcons())
         prompts_->Message(nullptr,
-                          QString::fromStdString(Text(texts_.MessageTexts, message::InitError)) +
+                          QString::fromStdString(texts_.Message(message::InitError)) +
                               " shared-mime-info",
                           QMessageBox::Critical,
-                          QString::fromStdString(Text(texts_.MessageTexts, message::Error)));
+                          QString::fromStdString(texts_.Message(message::Error)));
     CheckListArgument();
 }
 
 MainWindow::~MainWindow() {
-    // The models refer to the state; they go first.
+    // The models refer to the list; they go first.
     detailList_->setModel(nullptr);
     folderTree_->setModel(nullptr);
-    FreeTree(state_.Document);
+    list_.Close();
 }
 
 void MainWindow::Guarded(const std::function<void()>& command) {
@@ -145,7 +140,7 @@ void MainWindow::Guarded(const std::function<void()>& command) {
         EnableCommands(true);
         QApplication::restoreOverrideCursor();
         prompts_->Message(this,
-                          QString::fromStdString(Text(texts_.MessageTexts, message::Error)) +
+                          QString::fromStdString(texts_.Message(message::Error)) +
                               " - " + QString::fromLocal8Bit(error.what()),
                           QMessageBox::Critical);
     }
@@ -174,7 +169,7 @@ void MainWindow::CreateToolbar() {
     toolbar_ = new QWidget(this);
     toolbar_->setObjectName("toolbar");
     toolbar_->setFixedHeight(53);
-    const bool english = IsLanguage(currentLanguage, "ENG");
+    const bool english = IsLanguage(options_.Language, "ENG");
     for (const WindowAction& entry : WindowActions()) {
         if (!entry.button)
             continue;
@@ -200,8 +195,8 @@ void MainWindow::CreateToolbar() {
 void MainWindow::CreateTree() {
     folderTree_ = new QTreeView(this);
     folderTree_->setObjectName("folderTree");
-    treeModel_ = new FolderTreeModel(state_.Tree, this);
-    treeModel_->SetCodec(state_.Codec.get());
+    treeModel_ = new FolderTreeModel(browse_.Tree, this);
+    treeModel_->SetCodec(&list_.Codec());
     treeModel_->SetImages(FileIcons::LoadTreeIcons());
     folderTree_->setModel(treeModel_);
     folderTree_->setHeaderHidden(true);
@@ -222,8 +217,8 @@ void MainWindow::CreateTree() {
 void MainWindow::CreateList() {
     detailList_ = new QTableView(this);
     detailList_->setObjectName("detailList");
-    listModel_ = new ListViewModel(state_.Shown, this);
-    listModel_->SetCodec(state_.Codec.get());
+    listModel_ = new ListViewModel(browse_.Shown, this);
+    listModel_->SetCodec(&list_.Codec());
     listModel_->SetIcons(&fileIcons_);
     listModel_->SetFont(detailList_->font());
     detailList_->setModel(listModel_);
@@ -296,9 +291,8 @@ void MainWindow::CheckListArgument() {
         return;
     }
     const QString name = QFile::decodeName(QByteArray::fromStdString(argument));
-    const bool english = IsLanguage(currentLanguage, "ENG");
-    prompts_->Message(nullptr, (english ? "File not found " : "Не найден файл: ") + name,
-                      QMessageBox::Critical, english ? "Error" : "Ошибка");
+    prompts_->Message(nullptr, QString::fromStdString(texts_.Note(note::ListArgumentMissing)) + name,
+                      QMessageBox::Critical, QString::fromStdString(texts_.Note(note::ErrorCaption)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -323,7 +317,7 @@ void MainWindow::OpenPendingList() {
 
 void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
     prompts_->Message(this,
-                      QString::fromStdString(Text(texts_.MessageTexts, messageIndex)) + suffix);
+                      QString::fromStdString(texts_.Message(messageIndex)) + suffix);
 }
 
 void MainWindow::ShowBusyWindow(BusyOperation operation) {
@@ -374,93 +368,31 @@ void MainWindow::ShowComment(std::size_t row, const QString& text) {
     listModel_->ShowComment(row, text);
 }
 
-void MainWindow::DiscardList() {
-    // Nothing may refer to the old tree once it is gone.
-    listModel_->ReplaceRows([this] { state_.Shown.Clear(); });
-    state_.History = {};
-    FreeTree(state_.Document);
-    state_.Tree.Clear();
+QString MainWindow::LastListFolder() const {
+    return WindowSettings::LastListFolder();
 }
 
-bool MainWindow::MayReleaseList() {
-    if (!state_.Root() || !state_.ListChanged)
-        return true;
-    const auto answer = prompts_->Question(
-        this, QString::fromStdString(Text(texts_.MessageTexts, message::SaveChanges)),
-        QString::fromStdString(Text(texts_.MessageTexts, message::Request)),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::No)
-        return true;
-    // A save that did not complete keeps the list, and the changes.
-    if (answer == QMessageBox::Yes)
-        return saveList();
-    return false;
+void MainWindow::RememberListFolder(const QString& folder) {
+    WindowSettings::SetLastListFolder(folder);
+}
+
+void MainWindow::BeforeOpen() {
+    navigation_.BeforeOpen();
+}
+
+void MainWindow::ShowOpenedList() {
+    navigation_.ShowLoadedList();
+    folderTree_->setFocus();
 }
 
 void MainWindow::openList() {
-    if (LongOperationRunning())
-        return;
-    const OpenSource source = std::exchange(openSource_, OpenSource::Dialog);
-    std::string fileName;
-    if (source == OpenSource::CommandLine) {
-        fileName = options_.ListArgument;
-    } else {
-        navigation_.BeforeOpen();
-        if (source == OpenSource::Drop) {
-            fileName = droppedList_;
-        } else {
-            const QString folder =
-                state_.ListPath.empty()
-                    ? WindowSettings::LastListFolder()
-                    : QFile::decodeName(QByteArray::fromStdString(FolderOf(state_.ListPath)));
-            const QString chosen =
-                prompts_->OpenFileName(this, openDialog_.Title, openDialog_.Filter, folder);
-            if (chosen.isEmpty())
-                return;
-            fileName = QFile::encodeName(chosen).toStdString();
-        }
-    }
-    // Asked once the file is known, so a cancelled dialog asks nothing.
-    if (!MayReleaseList())
-        return;
-
-    // The busy window stands over the whole load, unpacking included, which
-    // takes most of its time. From the moment reading starts the old list is
-    // gone, whatever the outcome; the tree's model is reset until the new
-    // tree stands.
-    ShowBusyWindow(BusyOperation::Loading);
-    std::optional<FolderTreeModel::TreeChange> treeChange;
-    auto beforeRead = [&] {
-        state_.Shown.SearchMode = false;
-        state_.ListChanged = false;
-        state_.ListPath = fileName;
-        treeChange.emplace(*treeModel_, state_.Tree);
-        DiscardList();
-    };
-    LoadResult loaded = LoadList(fileName, &state_.Tree, beforeRead);
-    if (loaded.Error != LoadError::None) {
-        // After reading started, the old list is gone and the new one did not
-        // come: an empty window. Before, the old list stays.
-        treeChange.reset();
-        CloseBusyWindow();
-        const QString text = QString::fromStdString(LoadMessage(texts_, loaded.Error, fileName));
-        prompts_->Message(this, text);
-        return;
-    }
-    state_.Document = std::move(loaded.Document);
-    state_.ListStamp = loaded.Stamp;
-    state_.Tree.Attach(*state_.Document, FileNameOf(fileName));
-    treeChange->Done();
-    treeChange.reset();
-    CloseBusyWindow();
-    WindowSettings::SetLastListFolder(QFile::decodeName(QByteArray::fromStdString(FolderOf(fileName))));
-    navigation_.ShowLoadedList();
-    folderTree_->setFocus();
-    QApplication::processEvents();
+    if (!LongOperationRunning())
+        RunOpenCommand(*this, std::exchange(openSource_, OpenSource::Dialog),
+                       options_.ListArgument);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (LongOperationRunning() || !MayReleaseList()) {
+    if (LongOperationRunning() || !MayReleaseList(*this)) {
         event->ignore();
         return;
     }
@@ -484,31 +416,18 @@ void MainWindow::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        // The URL carries the name's bytes percent-encoded; taken from there,
-        // a name that is not valid UTF-8 still names its file.
-        const std::string path =
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
-        const std::string name = FileNameOf(path);
-        const auto dot = name.rfind('.');
-        // The extension exactly as written: ".DK" is not a list.
-        if (dot != std::string::npos && name.compare(dot, std::string::npos, ".dk") == 0) {
-            openSource_ = OpenSource::Drop;
-            droppedList_ = path;
-            event->acceptProposedAction();
-            Guarded([this] { openList(); });
-            return;
-        }
-    }
+    const std::string path = DroppedList(event->mimeData()->urls());
+    if (path.empty())
+        return;
+    event->acceptProposedAction();
+    Guarded([&] { RunOpenCommand(*this, OpenSource::Drop, path); });
 }
 
 void MainWindow::ChooseTreeNode(FolderTreeNode* node) {
     if (!node)
         return;
     Guarded([&] {
-        navigation_.TreeMouseUp(node, state_.Shown.SearchMode);
+        navigation_.TreeMouseUp(node, browse_.Shown.SearchMode);
         navigation_.TreeClick();
         treeModel_->NodeChanged(SelectedTreeNode());
     });
@@ -544,25 +463,25 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&)) {
+void MainWindow::RunMark(MarkCommand command) {
     if (LongOperationRunning())
         return;
     // The rows take their new colours when they are next painted.
-    command(state_, SelectedRows());
+    MarkEntries(list_, command, SelectedEntries(browse_.Shown, SelectedRows()));
 }
 
 void MainWindow::markNeeded() {
-    RunMark(MarkNeeded);
+    RunMark(MarkCommand::Needed);
 }
 void MainWindow::markNotNeeded() {
-    RunMark(MarkNotNeeded);
+    RunMark(MarkCommand::NotNeeded);
 }
 void MainWindow::clearMarks() {
-    RunMark(ClearMarks);
+    RunMark(MarkCommand::Clear);
 }
 
 void MainWindow::showContextMenu(const QPoint& at) {
-    const ContextMenuDecision decision = ContextMenuFor(state_.Shown, SelectedRows());
+    const ContextMenuDecision decision = ContextMenuFor(browse_.Shown, SelectedRows());
     if (decision.ShowNoSelectionMessage)
         ShowMessage(message::NoSelection);
     for (QAction* item : contextMenuItems_)
@@ -600,7 +519,7 @@ void MainWindow::showAbout() {
 QString MainWindow::HintText(const Hint& hint) const {
     switch (hint.kind) {
     case Hint::Kind::Text:
-        return QString::fromStdString(Text(texts_.HintTexts, hint.text));
+        return QString::fromStdString(texts_.Hint(hint.text));
     case Hint::Kind::Folder:
         return treeModel_->CaptionText(*hint.folder);
     case Hint::Kind::Entry:
@@ -644,7 +563,7 @@ std::optional<std::size_t> MainWindow::FirstSelectedRow() const {
 }
 
 void MainWindow::SelectRow(std::size_t row, bool focus) {
-    if (row >= state_.Shown.RowCount())
+    if (row >= browse_.Shown.RowCount())
         return;
     const QModelIndex index = listModel_->index(static_cast<int>(row), 0);
     detailList_->selectionModel()->select(index,

@@ -3,9 +3,11 @@
 #include "app/CommandLine.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
+#include "list/OpenList.h"
 #include "marks/CommentCommand.h"
-#include "output/OutputHost.h"
+#include "marks/Marks.h"
+#include "output/OpenListCommand.h"
 #include "search/SearchCommand.h"
 #include "session/LocaleTexts.h"
 #include "session/UserPrompts.h"
@@ -39,7 +41,7 @@ struct WindowAction;
 class MainWindow : public QMainWindow,
                    public SearchHost,
                    public CommentHost,
-                   public OutputHost,
+                   public OpenHost,
                    private NavigationView {
     Q_OBJECT
 public:
@@ -48,8 +50,9 @@ public:
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // What the window shows and holds, for reading.
-    const WindowState& State() const { return state_; }
+    // The open list and what the window shows of it, for reading.
+    const OpenList& OpenedList() const { return list_; }
+    const BrowseState& Browsing() const { return browse_; }
 
     // The commands, as the actions run them.
     void openList();
@@ -99,22 +102,18 @@ private:
     void LoadInterfaceTexts();
     void CheckListArgument();
     void OpenPendingList();
-    // Before the loaded list is let go (closing, opening another): with
-    // unsaved marks or comments, the user saves them, drops them or keeps the
-    // list. True when the list may go.
-    bool MayReleaseList();
     bool AcceptsDrops() const;
-    void RunMark(bool (*command)(WindowState&, const std::vector<std::size_t>&));
+    void RunMark(MarkCommand command);
     void showContextMenu(const QPoint& at);
     // A folder of the tree chosen by a click or by the keyboard: listed, as
     // navigation decides.
     void ChooseTreeNode(FolderTreeNode* node);
-    void DiscardList();
     QAction* ActionNamed(const char* name) const;
     QString HintText(const Hint& hint) const;
 
     // What the commands use of the window.
-    WindowState& CommandState() override { return state_; }
+    OpenList& List() override { return list_; }
+    BrowseState& Browse() override { return browse_; }
     void ShowMessage(int messageIndex, const QString& suffix = {}) override;
     const LocaleTexts& CommandTexts() const override { return texts_; }
     QWidget* DialogParent() override { return this; }
@@ -125,6 +124,11 @@ private:
     std::vector<std::size_t> SelectedRows() const override;
     QString DecodeText(std::string_view bytes) const override;
     void ShowComment(std::size_t row, const QString& text) override;
+    QString LastListFolder() const override;
+    void RememberListFolder(const QString& folder) override;
+    void BeforeOpen() override;
+    FolderTreeModel& TreeModel() override { return *treeModel_; }
+    void ShowOpenedList() override;
 
     // Navigation's view of the window; ReplaceRows serves the search too.
     FolderTreeNode* SelectedTreeNode() const override;
@@ -142,7 +146,8 @@ private:
     QtUserPrompts qtPrompts_;
     UserPrompts* prompts_;
     LocaleTexts texts_;
-    WindowState state_;
+    OpenList list_;
+    BrowseState browse_;
     FileIcons fileIcons_;
     Navigation navigation_;
 
@@ -158,13 +163,11 @@ private:
     AboutDialog* aboutDialog_ = nullptr;
     CommentDialog* commentDialog_ = nullptr;
     BusyWindow* busyWindow_ = nullptr;
-    FileDialogTexts openDialog_, exportDialog_;
+    FileDialogTexts exportDialog_;
 
     // How the next open finds its file: the command line's list at the first
-    // show, a dropped file, or else the Open dialog.
-    enum class OpenSource { Dialog, CommandLine, Drop };
+    // show, or else the Open dialog.
     OpenSource openSource_ = OpenSource::Dialog;
-    std::string droppedList_; // the file system's bytes of the dropped list
     bool busy_ = false;
     bool shownOnce_ = false;
 };

@@ -1,19 +1,24 @@
 #pragma once
 
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
+#include "list/OpenList.h"
+#include "session/LocaleTexts.h"
 
 #include <QString>
 
 namespace dk {
 
-// What every window command uses of the window it runs in: the state it
-// works on and the message box. Each command's own host adds what that
+// What every command uses of the window it runs in: the open list, what is
+// shown of it, the texts and the message box. Each command's own host adds what that
 // command needs; the main window implements them all, so the commands, which
 // live below it, never see it.
 class CommandHost {
 public:
     virtual ~CommandHost() = default;
-    virtual WindowState& CommandState() = 0;
+    virtual OpenList& List() = 0;
+    virtual BrowseState& Browse() = 0;
+    // The interface's texts, in the language of the run.
+    virtual const LocaleTexts& CommandTexts() const = 0;
     // The message of the text tables at `messageIndex`, then `suffix`.
     virtual void ShowMessage(int messageIndex, const QString& suffix = {}) = 0;
 };

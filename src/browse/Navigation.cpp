@@ -9,32 +9,32 @@
 namespace dk {
 
 void Navigation::List(const std::string& folderPath, std::string localPath) {
-    ListNode* root = state_.Root();
+    ListNode* root = list_.Root();
     if (!root)
         return;
-    view_.ReplaceRows([&] { ListFolder(state_.Shown, folderPath, *root, std::move(localPath)); });
+    view_.ReplaceRows([&] { ListFolder(browse_.Shown, folderPath, *root, std::move(localPath)); });
 }
 
 void Navigation::ListingStep(FolderTreeNode& target) {
-    List(FolderPath(state_.Tree, target), LocalPath(state_.Tree, target));
+    List(FolderPath(browse_.Tree, target), LocalPath(browse_.Tree, target));
 }
 
 void Navigation::PushCurrentFolder() {
-    FolderTreeNode* current = state_.History.CurrentFolderNode;
+    FolderTreeNode* current = browse_.History.CurrentFolderNode;
     if (!current)
         return;
-    state_.History.BackStack.push_back(current);
+    browse_.History.BackStack.push_back(current);
     view_.SetBackHint(Hint::Of(current));
 }
 
 void Navigation::ClearForward() {
-    state_.History.ForwardStack.clear();
+    browse_.History.ForwardStack.clear();
     UpdateForwardHint();
 }
 
 void Navigation::UpdateForwardHint() {
     const std::optional<std::size_t> row = view_.FirstSelectedRow();
-    const ShownList& shown = state_.Shown;
+    const ShownList& shown = browse_.Shown;
     if (!row || *row >= shown.RowCount()) {
         view_.SetForwardHint(Hint::Table(hint::Forward));
         return;
@@ -54,10 +54,10 @@ void Navigation::UpdateForwardHint() {
 
 void Navigation::SelectNamedRow(std::string_view caption, std::size_t from, bool ignoreCase,
                                 bool focus) {
-    const ShownList& shown = state_.Shown;
+    const ShownList& shown = browse_.Shown;
     for (std::size_t row = from; row < shown.RowCount(); ++row) {
         const std::string_view candidate = shown.Caption(row);
-        const bool same = ignoreCase ? state_.Codec->EqualIgnoringCase(candidate, caption)
+        const bool same = ignoreCase ? list_.Codec().EqualIgnoringCase(candidate, caption)
                                      : candidate == caption;
         if (same) {
             view_.SelectRow(row, focus);
@@ -68,20 +68,20 @@ void Navigation::SelectNamedRow(std::string_view caption, std::size_t from, bool
 }
 
 void Navigation::ShowResultsAgain() {
-    view_.ReplaceRows([this] { ShowSearchResults(state_.Shown, state_.Search); });
-    const NavigationHistory& history = state_.History;
+    view_.ReplaceRows([this] { ShowSearchResults(browse_.Shown, browse_.Search); });
+    const NavigationHistory& history = browse_.History;
     if (history.LastResultRow < 0)
         return;
-    const std::size_t row = history.LastResultEntry < state_.Shown.CurrentEntries.size()
-                                ? state_.Shown.RowOfEntry(history.LastResultEntry)
+    const std::size_t row = history.LastResultEntry < browse_.Shown.CurrentEntries.size()
+                                ? browse_.Shown.RowOfEntry(history.LastResultEntry)
                                 : static_cast<std::size_t>(history.LastResultRow);
-    if (row < state_.Shown.RowCount())
+    if (row < browse_.Shown.RowCount())
         view_.SelectRow(row, false);
 }
 
 void Navigation::TreeNavigate(FolderTreeNode& node) {
-    NavigationHistory& history = state_.History;
-    state_.Shown.SearchMode = false;
+    NavigationHistory& history = browse_.History;
+    browse_.Shown.SearchMode = false;
     if (history.BackStack.empty() || history.BackStack.back() != history.CurrentFolderNode)
         PushCurrentFolder();
     history.CurrentFolderNode = &node;
@@ -93,15 +93,15 @@ void Navigation::TreeMouseUp(FolderTreeNode* node, bool searchModeBefore) {
     if (!node)
         return;
     if (!searchModeBefore &&
-        (node != view_.SelectedTreeNode() || node == state_.History.CurrentFolderNode))
+        (node != view_.SelectedTreeNode() || node == browse_.History.CurrentFolderNode))
         return;
     TreeNavigate(*node);
 }
 
 void Navigation::TreeClick() {
     FolderTreeNode* selected = view_.SelectedTreeNode();
-    if (state_.Shown.SearchMode) {
-        state_.Shown.SearchMode = false;
+    if (browse_.Shown.SearchMode) {
+        browse_.Shown.SearchMode = false;
         if (selected)
             selected->SelectedImageIndex = treeimage::OpenFolder;
         return;
@@ -115,13 +115,13 @@ void Navigation::TreeClick() {
 void Navigation::OpenSelectedRow() {
     FolderTreeNode* selected = view_.SelectedTreeNode();
     const std::optional<std::size_t> row = view_.FirstSelectedRow();
-    if (!selected || !row || *row >= state_.Shown.RowCount())
+    if (!selected || !row || *row >= browse_.Shown.RowCount())
         return;
-    if (state_.Shown.SearchMode) {
+    if (browse_.Shown.SearchMode) {
         OpenResultRow(*row);
         return;
     }
-    if (!state_.Shown.HasEntries)
+    if (!browse_.Shown.HasEntries)
         return;
     OpenListingRow(*row, *selected);
     // The node selected now: the folder opened, or S when nothing moved.
@@ -130,34 +130,34 @@ void Navigation::OpenSelectedRow() {
 }
 
 void Navigation::OpenResultRow(std::size_t row) {
-    state_.History.LastResultRow = static_cast<int>(row);
-    state_.History.LastResultEntry = state_.Shown.EntryPosition(row).value_or(row);
-    const ListNode* entry = state_.Shown.EntryAt(row);
+    browse_.History.LastResultRow = static_cast<int>(row);
+    browse_.History.LastResultEntry = browse_.Shown.EntryPosition(row).value_or(row);
+    const ListNode* entry = browse_.Shown.EntryAt(row);
     if (!entry || !entry->Record->IsFolder())
         return;
     // The caption is the folder's path below the search base, "\" between
     // components; the tree and the listing both want it "*"-separated.
-    const std::string caption(state_.Shown.Caption(row));
+    const std::string caption(browse_.Shown.Caption(row));
     std::string relative = caption;
     std::replace(relative.begin(), relative.end(), '\\', '*');
     relative += '*';
-    if (FolderTreeNode* node = FindTreeNode(state_.Tree, TreeRoot(), relative))
+    if (FolderTreeNode* node = FindTreeNode(browse_.Tree, TreeRoot(), relative))
         view_.SelectTreeNode(node);
-    const std::string folderPath = std::string(state_.Root()->Record->Name()) + "*" + relative;
-    List(folderPath, state_.Search.SearchBase + "\\" + caption + "\\");
-    view_.SelectRow(state_.Shown.FirstEntryRow(), false);
-    state_.Shown.SearchMode = false;
+    const std::string folderPath = std::string(list_.Root()->Record->Name()) + "*" + relative;
+    List(folderPath, browse_.Search.SearchBase + "\\" + caption + "\\");
+    view_.SelectRow(browse_.Shown.FirstEntryRow(), false);
+    browse_.Shown.SearchMode = false;
 }
 
 void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
-    ShownList& shown = state_.Shown;
-    NavigationHistory& history = state_.History;
+    ShownList& shown = browse_.Shown;
+    NavigationHistory& history = browse_.History;
     if (shown.IsParentRow(row)) {
         FolderTreeNode* parent = selected.Parent;
         if (!parent)
             return;
         ListingStep(*parent);
-        SelectNamedRow(state_.Tree.Caption(selected), 1, true, true);
+        SelectNamedRow(browse_.Tree.Caption(selected), 1, true, true);
         PushCurrentFolder();
         history.CurrentFolderNode = parent;
         view_.SelectTreeNode(parent);
@@ -170,15 +170,15 @@ void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
         return;
     const std::string name(entry->Record->Name());
     if (shown.HasParentRow || selected.IsRoot())
-        List(FolderPath(state_.Tree, selected) + name + "*",
-             LocalPath(state_.Tree, selected) + name + "\\");
+        List(FolderPath(browse_.Tree, selected) + name + "*",
+             LocalPath(browse_.Tree, selected) + name + "\\");
     else // a listing without ".." below the root: the selected folder is listed again
         ListingStep(selected);
-    view_.SelectRow(state_.Shown.FirstEntryRow(), true);
+    view_.SelectRow(browse_.Shown.FirstEntryRow(), true);
 
     FolderTreeNode* target = nullptr;
     for (FolderTreeNode* child : selected.Children)
-        if (state_.Tree.Caption(*child) == name) {
+        if (browse_.Tree.Caption(*child) == name) {
             target = child;
             break;
         }
@@ -194,7 +194,7 @@ void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
 }
 
 void Navigation::Up() {
-    if (state_.Shown.SearchMode) {
+    if (browse_.Shown.SearchMode) {
         ShowResultsAgain();
         return;
     }
@@ -205,17 +205,17 @@ void Navigation::Up() {
     view_.SelectTreeNode(parent);
     view_.CollapseTreeNode(selected);
     PushCurrentFolder();
-    state_.History.CurrentFolderNode = parent;
+    browse_.History.CurrentFolderNode = parent;
     ListingStep(*parent);
     ClearForward();
-    SelectNamedRow(state_.Tree.Caption(*selected), 1, true, false);
+    SelectNamedRow(browse_.Tree.Caption(*selected), 1, true, false);
 }
 
 void Navigation::ReturnTo(FolderTreeNode& target) {
-    NavigationHistory& history = state_.History;
+    NavigationHistory& history = browse_.History;
     view_.SelectTreeNode(&target);
     const std::string left(history.CurrentFolderNode
-                               ? state_.Tree.Caption(*history.CurrentFolderNode)
+                               ? browse_.Tree.Caption(*history.CurrentFolderNode)
                                : std::string_view());
     history.CurrentFolderNode = &target;
     ListingStep(target);
@@ -224,8 +224,8 @@ void Navigation::ReturnTo(FolderTreeNode& target) {
 }
 
 void Navigation::Back() {
-    NavigationHistory& history = state_.History;
-    if (state_.Shown.SearchMode) {
+    NavigationHistory& history = browse_.History;
+    if (browse_.Shown.SearchMode) {
         ShowResultsAgain();
         return;
     }
@@ -243,19 +243,19 @@ void Navigation::Back() {
 }
 
 void Navigation::Forward() {
-    NavigationHistory& history = state_.History;
+    NavigationHistory& history = browse_.History;
     if (history.ForwardStack.empty()) {
         // Forward then goes where its hint points: into the selected folder
         // row, or up through "..", as a double click would.
         const std::optional<std::size_t> row = view_.FirstSelectedRow();
         if (!row)
             return;
-        const ListNode* entry = state_.Shown.EntryAt(*row);
-        if (state_.Shown.IsParentRow(*row) || (entry && entry->Record->IsFolder()))
+        const ListNode* entry = browse_.Shown.EntryAt(*row);
+        if (browse_.Shown.IsParentRow(*row) || (entry && entry->Record->IsFolder()))
             OpenSelectedRow();
         return;
     }
-    if (state_.Shown.SearchMode) {
+    if (browse_.Shown.SearchMode) {
         ShowResultsAgain();
         return;
     }
@@ -270,21 +270,21 @@ void Navigation::Forward() {
 }
 
 void Navigation::RowSelected() {
-    if (state_.History.ForwardStack.empty())
+    if (browse_.History.ForwardStack.empty())
         UpdateForwardHint();
 }
 
 void Navigation::ShowLoadedList() {
     FolderTreeNode* root = TreeRoot();
-    state_.Shown.SearchMode = false;
+    browse_.Shown.SearchMode = false;
     if (root) {
         view_.ExpandTreeNode(root);
         view_.SelectTreeNode(root);
     }
-    state_.History.CurrentFolderNode = root;
-    List(std::string(state_.Root()->Record->Name()) + "*",
-         RootLocalPath(state_.Root()->Record->Name()));
-    state_.History.BackStack.clear();
+    browse_.History.CurrentFolderNode = root;
+    List(std::string(list_.Root()->Record->Name()) + "*",
+         RootLocalPath(list_.Root()->Record->Name()));
+    browse_.History.BackStack.clear();
     ClearForward();
     view_.SetBackHint(Hint::Table(hint::Back));
 }

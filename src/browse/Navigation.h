@@ -1,6 +1,7 @@
 #pragma once
 
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
+#include "list/OpenList.h"
 
 #include <cstddef>
 #include <functional>
@@ -51,7 +52,8 @@ public:
 // serve the result view of a search, which Up, Back and Forward show again.
 class Navigation {
 public:
-    Navigation(WindowState& state, NavigationView& view) : state_(state), view_(view) {}
+    Navigation(BrowseState& browse, OpenList& list, NavigationView& view)
+        : browse_(browse), list_(list), view_(view) {}
 
     // The mouse button was released over `node` of the folder tree, then the
     // click: `searchModeBefore` is the search mode as it was before the click.
@@ -74,7 +76,7 @@ public:
     void UpdateForwardHint();
 
 private:
-    FolderTreeNode* TreeRoot() { return state_.Tree.Root(); }
+    FolderTreeNode* TreeRoot() { return browse_.Tree.Root(); }
     void List(const std::string& folderPath, std::string localPath);
     void ListingStep(FolderTreeNode& target);
     void PushCurrentFolder();
@@ -87,7 +89,8 @@ private:
     // the folder left.
     void ReturnTo(FolderTreeNode& target);
 
-    WindowState& state_;
+    BrowseState& browse_;
+    OpenList& list_;
     NavigationView& view_;
 };
 

@@ -114,7 +114,7 @@ StreamedMatches SearchWhileReading(const std::string& listPath, std::string type
         found.Records.reset();
         return std::move(found);
     };
-    if (found.Read.Error != LoadError::None || found.TooLarge)
+    if (!found.Read.Done() || found.TooLarge)
         return nothing();
     try {
         InRootListingOrder(found, walk.TopEntries());

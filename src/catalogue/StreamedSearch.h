@@ -14,7 +14,7 @@ namespace dk {
 
 // What a search of one list shows, found without building the list's tree.
 struct StreamedMatches {
-    LoadResult Read;        // how reading the list went; never a Document
+    Result<LoadCode> Read;  // how reading the list went
     bool TooLarge = false;  // the results or their paths do not fit in memory
     std::unique_ptr<RecordStore> Records; // holds what Rows point to
     std::vector<const NodeRecord*> Rows;  // in the window's order

@@ -9,17 +9,13 @@
 namespace dk::cli {
 
 bool CliSession::Open(const std::string& listPath) {
-    LoadResult loaded = LoadList(listPath, nullptr);
-    if (loaded.Error != LoadError::None) {
-        FailOpen(loaded, listPath);
+    const Result<LoadCode> opened = List.Open(listPath);
+    if (!opened.Done()) {
+        FailOpen(opened, listPath);
         return false;
     }
-    State.Document = std::move(loaded.Document);
-    State.ListPath = listPath;
-    State.ListStamp = loaded.Stamp;
-    State.ListChanged = false;
-    ListNode& root = *State.Root();
-    ListFolder(State.Shown, std::string(root.Record->Name()) + "*", root,
+    ListNode& root = *List.Root();
+    ListFolder(Browse.Shown, std::string(root.Record->Name()) + "*", root,
                RootLocalPath(root.Record->Name()));
     return true;
 }
@@ -30,13 +26,13 @@ void CliSession::PrepareWorker(CliSession& worker, std::ostream& out) const {
     worker.Err = &out;
     // Multi-byte code pages convert through iconv descriptors, which are not
     // for sharing between threads.
-    worker.State.Codec = TextCodec::Create(State.Codec->Name());
+    worker.List.SetCodec(TextCodec::Create(List.Codec().Name()));
 }
 
-int CliSession::FailOpen(const LoadResult& loaded, const std::string& listPath) const {
-    std::string message = LoadMessage(Texts, loaded.Error, listPath);
-    if (!loaded.Detail.empty())
-        message += " (" + loaded.Detail + ")";
+int CliSession::FailOpen(const Result<LoadCode>& opened, const std::string& listPath) const {
+    std::string message = LoadMessage(Texts, opened.Code, listPath);
+    if (!opened.Detail.empty())
+        message += " (" + opened.Detail + ")";
     return Fail(message);
 }
 
@@ -58,7 +54,7 @@ std::vector<std::string> CliSession::PathComponents(std::string_view utf8Path) c
 }
 
 ListNode* CliSession::Resolve(std::string_view utf8Path) {
-    ListNode* node = State.Root();
+    ListNode* node = List.Root();
     for (const std::string& name : PathComponents(utf8Path))
         if (!(node = FindChild(*node, name)))
             return nullptr;
@@ -66,18 +62,14 @@ ListNode* CliSession::Resolve(std::string_view utf8Path) {
 }
 
 int CliSession::Save() {
-    SaveOptions options;
-    options.Expected = &State.ListStamp;
-    const SaveResult saved = SaveList(*State.Document, State.ListPath, options);
-    if (saved.Error == SaveError::ListChanged)
-        return Fail(State.ListPath +
+    const Result<SaveCode> saved = List.Save();
+    if (saved.Code == SaveCode::ListChanged)
+        return Fail(List.Path() +
                     ": the list file was changed by another program since it was opened; "
                     "nothing was written");
-    if (saved.Error != SaveError::None)
-        return Fail(Text(Texts.MessageTexts, message::CreateFileError) + " - " + State.ListPath +
+    if (!saved.Done())
+        return Fail(Texts.Message(message::CreateFileError) + " - " + List.Path() +
                     " (" + saved.Detail + ")");
-    State.ListChanged = false;
-    State.ListStamp = saved.Written;
     return 0;
 }
 

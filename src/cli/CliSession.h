@@ -1,7 +1,8 @@
 #pragma once
 
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
 #include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "session/LocaleTexts.h"
 
 #include <iosfwd>
@@ -10,12 +11,13 @@
 
 namespace dk::cli {
 
-// What every dklist command works on: the window's own state, with one list
-// opened exactly as the window opens it (ending with the root folder listed),
-// so the commands print and write what the window would.
+// What every dklist command works on: one list opened exactly as the window
+// opens it, and browsed as the window browses it (ending with the root
+// folder listed), so the commands print and write what the window would.
 struct CliSession {
     LocaleTexts Texts;
-    WindowState State;
+    OpenList List;
+    BrowseState Browse;
     std::ostream* Out = nullptr;
     std::ostream* Err = nullptr;
 
@@ -24,12 +26,12 @@ struct CliSession {
     bool Open(const std::string& listPath);
     // Prints the window's message for a list that did not open; returns the
     // failing exit status.
-    int FailOpen(const LoadResult& loaded, const std::string& listPath) const;
+    int FailOpen(const Result<LoadCode>& opened, const std::string& listPath) const;
 
     // Record bytes as UTF-8 for printing.
-    std::string Show(std::string_view bytes) const { return State.Codec->Decode(bytes); }
+    std::string Show(std::string_view bytes) const { return List.Codec().Decode(bytes); }
     // A UTF-8 argument in the list's code page.
-    std::string Bytes(std::string_view utf8) const { return State.Codec->Encode(utf8); }
+    std::string Bytes(std::string_view utf8) const { return List.Codec().Encode(utf8); }
 
     // A path below the root as typed (components separated by "/" or "\",
     // UTF-8), as the components' Names in the list's code page.

@@ -11,12 +11,12 @@ int RunComment(CliSession& session, const Arguments& args) {
         return 1;
     ListNode* entry = session.Resolve(args[1]);
     // The root is no row of any listing.
-    if (!entry || entry == session.State.Root())
+    if (!entry || entry == session.List.Root())
         return session.Fail("no entry " + args[1] + " in " + args[0]);
     const std::optional<std::string> accepted = AcceptCommentText(args[2]);
     if (!accepted)
-        return session.Fail(Text(session.Texts.MessageTexts, message::NoComment));
-    ApplyComment(session.State, *entry, *accepted);
+        return session.Fail(session.Texts.Message(message::NoComment));
+    ApplyComment(session.List, *entry, *accepted);
 
     return session.Save();
 }

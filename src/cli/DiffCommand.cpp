@@ -20,12 +20,12 @@ int RunDiff(CliSession& session, const Arguments& arguments) {
     newer.Texts = session.Texts;
     newer.Out = session.Out;
     newer.Err = session.Err;
-    newer.State.Codec = TextCodec::Create(session.State.Codec->Name());
+    newer.List.SetCodec(TextCodec::Create(session.List.Codec().Name()));
     if (!session.Open(args[0]) || !newer.Open(args[1]))
         return 2;
     std::ostream& out = *session.Out;
     const std::uint64_t differences =
-        DiffTrees(*session.State.Root(), *newer.State.Root(), [&](const Difference& difference) {
+        DiffTrees(*session.List.Root(), *newer.List.Root(), [&](const Difference& difference) {
             std::vector<std::string_view> what;
             for (const auto& [bit, name] : {std::pair{change::Kind, "kind"},
                                             {change::Size, "size"},

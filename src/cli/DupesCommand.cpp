@@ -85,7 +85,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             ListOutcome outcome;
             outcome.Failed = !one.Open(lists[item]);
             if (!outcome.Failed)
-                CollectFileKeys(*one.State.Root(), one.State.Codec->UpperTable(), minSize,
+                CollectFileKeys(*one.List.Root(), one.List.Codec().UpperTable(), minSize,
                                 keys[item]);
             outcome.Err = err.str();
             return outcome;
@@ -113,7 +113,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             // The list may have changed or gone since the first pass.
             outcome.Failed = !one.Open(lists[again[item]]);
             if (!outcome.Failed)
-                CollectCopies(*one.State.Root(), again[item], one.State.Codec->UpperTable(),
+                CollectCopies(*one.List.Root(), again[item], one.List.Codec().UpperTable(),
                               minSize, repeats, found[item]);
             outcome.Err = err.str();
             return outcome;

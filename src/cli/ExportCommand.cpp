@@ -14,9 +14,9 @@ int RunExport(CliSession& session, const Arguments& args) {
     const std::string& path = args[1];
     std::string lastExportFolder;
     const ExportResult result =
-        ExportTextFile(*session.State.Root(), path, lastExportFolder, nullptr);
+        ExportTextFile(*session.List.Root(), path, lastExportFolder, nullptr);
     if (result.Status != ExportStatus::Done)
-        return session.Fail(Text(session.Texts.MessageTexts, message::CreateFileError) + " - " +
+        return session.Fail(session.Texts.Message(message::CreateFileError) + " - " +
                             path + " (" + result.Detail + ")");
     return 0;
 }

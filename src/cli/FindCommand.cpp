@@ -19,9 +19,9 @@ const char* const FindUsage = "usage: dklist find [--json] LIST MASK\n"
 int FindInList(CliSession& session, const std::string& list, const std::string& mask, bool json) {
     if (!session.Open(list))
         return 1;
-    if (RunSearch(session.State, session.Bytes(mask)) == SearchOutcome::OutOfMemory)
+    if (RunSearch(session.Browse, session.List, session.Bytes(mask)).Code == SearchCode::OutOfMemory)
         return session.Fail("find: the results do not fit in memory");
-    for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row) {
+    for (std::size_t row = 0; row < session.Browse.Shown.RowCount(); ++row) {
         if (!json) {
             *session.Out << RowLine(session, row) << "\n";
             continue;
@@ -41,10 +41,11 @@ ListOutcome FindWhileReading(const CliSession& session, const std::string& list,
     CliSession one;
     session.PrepareWorker(one, err);
     ListOutcome outcome;
-    const StreamedMatches found = SearchWhileReading(list, maskBytes, *one.State.Codec);
+    const StreamedMatches found =
+        SearchWhileReading(list, maskBytes, one.List.Codec());
     if (found.TooLarge)
         outcome.Failed = one.Fail("find: the results do not fit in memory") != 0;
-    else if (found.Read.Error != LoadError::None)
+    else if (!found.Read.Done())
         outcome.Failed = one.FailOpen(found.Read, list) != 0;
     for (std::size_t row = 0; row < found.Rows.size(); ++row) {
         const std::string_view path = found.Paths[row];

@@ -19,7 +19,7 @@ std::string RowLine(const CliSession& session, std::string_view caption, const N
 }
 
 std::string RowLine(const CliSession& session, std::size_t row) {
-    const ShownList& shown = session.State.Shown;
+    const ShownList& shown = session.Browse.Shown;
     const ListNode* entry = shown.EntryAt(row);
     return RowLine(session, shown.Caption(row), entry ? &*entry->Record : nullptr);
 }
@@ -39,7 +39,7 @@ void AppendEntryJson(const CliSession& session, const std::string_view* path,
 }
 
 bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line) {
-    const ShownList& shown = session.State.Shown;
+    const ShownList& shown = session.Browse.Shown;
     const ListNode* entry = shown.EntryAt(row);
     if (!entry)
         return false;
@@ -63,7 +63,7 @@ int RunLs(CliSession& session, const Arguments& arguments) {
     if (!session.Open(args[0]))
         return 1;
     if (args.size() == 2) {
-        ListNode& root = *session.State.Root();
+        ListNode& root = *session.List.Root();
         std::string path(root.Record->Name());
         std::string local = RootLocalPath(root.Record->Name());
         path += '*';
@@ -71,10 +71,10 @@ int RunLs(CliSession& session, const Arguments& arguments) {
             path += name + "*";
             local += name + "\\";
         }
-        if (!ListFolder(session.State.Shown, path, root, local))
+        if (!ListFolder(session.Browse.Shown, path, root, local))
             return session.Fail("no folder " + args[1] + " in " + args[0]);
     }
-    for (std::size_t row = 0; row < session.State.Shown.RowCount(); ++row) {
+    for (std::size_t row = 0; row < session.Browse.Shown.RowCount(); ++row) {
         JsonLine line;
         if (!json)
             *session.Out << RowLine(session, row) << "\n";

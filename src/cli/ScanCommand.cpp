@@ -58,7 +58,7 @@ int RunScan(CliSession& session, const Arguments& args) {
             *session.Err << line << std::flush;
         };
     const ScanResult result =
-        ScanToListFile(operands[0], *session.State.Codec, operands[1], options);
+        ScanToListFile(operands[0], session.List.Codec(), operands[1], options);
     if (showProgress)
         *session.Err << "\r\x1b[K" << std::flush;
     if (!result.Written)
@@ -68,7 +68,7 @@ int RunScan(CliSession& session, const Arguments& args) {
                                         : "folders or entries could not be read");
     Report(*session.Err, result.Unencodable,
            std::string(result.Unencodable.Count == 1 ? "name holds" : "names hold") +
-               " \"?\" for characters " + session.State.Codec->Name() + " lacks");
+               " \"?\" for characters " + session.List.Codec().Name() + " lacks");
     return 0;
 }
 

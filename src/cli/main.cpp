@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     CliSession session;
     session.Out = &std::cout;
     session.Err = &std::cerr;
-    dk::currentLanguage = "eng";
-    dk::BuildInterfaceTexts(session.Texts);
+    dk::BuildInterfaceTexts(session.Texts, "eng");
 
     Arguments args(argv + 1, argv + argc);
     std::string encoding = dk::DefaultEncoding;
@@ -76,9 +75,10 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    session.State.Codec = dk::TextCodec::Create(encoding, &error);
-    if (!session.State.Codec)
+    auto codec = dk::TextCodec::Create(encoding, &error);
+    if (!codec)
         return session.Fail(error);
+    session.List.SetCodec(std::move(codec));
     if (args.empty() || !commands.count(args.front())) {
         std::cerr << Usage;
         return 2;

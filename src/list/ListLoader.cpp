@@ -31,82 +31,86 @@ private:
 
 const char* const NotEnoughMemory = "not enough memory";
 
-LoadResult Failure(LoadError error, std::string detail = {}) {
-    return {error, nullptr, std::move(detail), {}, nullptr};
+Result<LoadCode> Failure(LoadCode code, std::string detail = {}) {
+    return Result<LoadCode>::Failed(code, std::move(detail));
 }
 
-// The walk, and what the unpacking said.
-LoadResult Walk(const std::string& listPath, RecordWalk& walk, InflateOn where,
-                const std::function<void()>& beforeRead, bool checkChunks, ContainerError& error) {
+// The walk, and what the unpacking said; `source` is the file it read.
+Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn where,
+                      const std::function<void()>& beforeRead, bool checkChunks,
+                      ContainerError& error, std::shared_ptr<const ListSource>& source) {
     Walking walking(walk, beforeRead);
     const UnpackResult unpacked = UnpackList(listPath, walking, where, checkChunks);
     error = unpacked.Error;
     if (unpacked.Error == ContainerError::ArchiveUnreadable)
-        return Failure(LoadError::ArchiveUnreadable, unpacked.Detail);
+        return Failure(LoadCode::ArchiveUnreadable, unpacked.Detail);
     // The walk stops taking data only when memory ran out.
     if (unpacked.Error == ContainerError::Stopped || unpacked.Error == ContainerError::OutOfMemory)
-        return Failure(LoadError::DataTruncated, NotEnoughMemory);
+        return Failure(LoadCode::DataTruncated, NotEnoughMemory);
     if (unpacked.Error != ContainerError::None) {
         std::string detail = ContainerErrorText(unpacked.Error);
         if (!unpacked.Detail.empty())
             detail += ": " + unpacked.Detail;
-        return Failure(LoadError::UnpackFailed, detail);
+        return Failure(LoadCode::UnpackFailed, detail);
     }
     if (walking.Empty())
-        return Failure(LoadError::DataFileEmpty);
+        return Failure(LoadCode::DataFileEmpty);
     if (!walk.HeaderComplete() || !walk.TreeComplete())
-        return Failure(LoadError::DataTruncated, "the data ends early");
-    return {LoadError::None, nullptr, {}, unpacked.Stamp, unpacked.Source};
+        return Failure(LoadCode::DataTruncated, "the data ends early");
+    source = unpacked.Source;
+    return {};
 }
 
 } // namespace
 
-LoadResult WalkList(const std::string& listPath, RecordWalk& walk, InflateOn where,
-                    const std::function<void()>& beforeRead) {
+Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk,
+                          InflateOn where, const std::function<void()>& beforeRead) {
     ContainerError error = ContainerError::None;
-    return Walk(listPath, walk, where, beforeRead, false, error);
+    std::shared_ptr<const ListSource> source;
+    return Walk(listPath, walk, where, beforeRead, false, error, source);
 }
 
-LoadResult LoadList(const std::string& listPath, FolderSink* sink,
-                    const std::function<void()>& beforeRead) {
+Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
+                          std::unique_ptr<ListDocument>& document,
+                          const std::function<void()>& beforeRead) {
     // A list this program saved is checked chunk by chunk as it is read, so
     // its next save may copy the chunks; one whose chunk record does not hold
     // is read again as one stream, and saved as a list another program made.
     for (const bool checkChunks : {true, false}) {
         ListReader reader(sink);
         ContainerError error = ContainerError::None;
-        LoadResult loaded =
+        std::shared_ptr<const ListSource> source;
+        Result<LoadCode> loaded =
             Walk(listPath, reader, InflateOn::OwnThread,
-                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks, error);
+                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks, error, source);
         if (error == ContainerError::ChunksMisrecorded && checkChunks) {
             if (sink)
                 sink->Restart();
             continue;
         }
-        if (loaded.Error != LoadError::None)
+        if (!loaded.Done())
             return loaded;
         ReadResult read = reader.Finish();
         if (read.Error != ReadError::None)
-            return Failure(LoadError::DataTruncated, NotEnoughMemory);
-        loaded.Document = std::move(read.Document);
-        loaded.Document->SetSource(loaded.Source);
+            return Failure(LoadCode::DataTruncated, NotEnoughMemory);
+        document = std::move(read.Document);
+        document->SetSource(std::move(source));
         return loaded;
     }
-    return Failure(LoadError::UnpackFailed);
+    return Failure(LoadCode::UnpackFailed);
 }
 
-std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::string& listPath) {
-    const auto& table = texts.MessageTexts;
+std::string LoadMessage(const LocaleTexts& texts, LoadCode error, const std::string& listPath) {
     switch (error) {
-    case LoadError::None:
+    case LoadCode::Done:
         return {};
-    case LoadError::ArchiveUnreadable:
-    case LoadError::UnpackFailed:
-        return Text(table, message::UnpackError) + " - " + listPath;
-    case LoadError::DataFileEmpty:
-        return Text(table, message::FileEmpty);
-    case LoadError::DataTruncated:
-        return Text(table, message::LoadError);
+    case LoadCode::ArchiveUnreadable:
+    case LoadCode::UnpackFailed:
+        return texts.Message(message::UnpackError) + " - " + listPath;
+    case LoadCode::DataFileEmpty:
+        return texts.Message(message::FileEmpty);
+    case LoadCode::DataTruncated:
+        return texts.Message(message::LoadError);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include "list/ListDocument.h"
 #include "list/ListUnpacking.h"
 #include "list/RecordWalk.h"
+#include "list/Result.h"
 #include "session/LocaleTexts.h"
 
 #include <functional>
@@ -13,20 +14,12 @@
 namespace dk {
 
 // How opening a list ended. Each failure has its own message (LoadMessage).
-enum class LoadError {
-    None,
+enum class LoadCode {
+    Done,
     ArchiveUnreadable,  // missing, unreadable, not a ZIP archive
     UnpackFailed,       // the archive holds no usable single entry
     DataFileEmpty,      // the list data is empty
     DataTruncated,      // the data ends inside the header or a record, or memory ran out
-};
-
-struct LoadResult {
-    LoadError Error = LoadError::None;
-    std::unique_ptr<ListDocument> Document;
-    std::string Detail; // what the system said, naming the file or folder
-    ListFileStamp Stamp; // the list file as it was read, for the save's check
-    std::shared_ptr<const ListSource> Source; // that file, held open
 };
 
 // Opens a list file: inflates its data straight into the tree as it comes,
@@ -35,19 +28,23 @@ struct LoadResult {
 // inflating starts: the window shows its busy window and lets go of the old
 // list at that point. Failures before it leave everything as it was; a
 // failure after it (damaged data found on the way, a short tree, no memory)
-// leaves no tree, and whatever `sink` received is to be thrown away.
-LoadResult LoadList(const std::string& listPath, FolderSink* sink,
-                    const std::function<void()>& beforeRead = {});
+// leaves no tree, and whatever `sink` received is to be thrown away. The
+// tree goes to `document`, which then reads from that file, held open, and
+// carries its stamp (ListDocument::Source). OpenList::Open is the way in for
+// everything but tests of this.
+Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
+                          std::unique_ptr<ListDocument>& document,
+                          const std::function<void()>& beforeRead = {});
 
 // Inflates the list's data into `walk` and says how that went, with the
-// same errors and details an open gives (Document stays null): a walk that
-// stopped ran out of memory; data that ends before the tree does is
-// DataTruncated. `beforeRead` is as for LoadList.
-LoadResult WalkList(const std::string& listPath, RecordWalk& walk,
-                    InflateOn where = InflateOn::OwnThread,
-                    const std::function<void()>& beforeRead = {});
+// same codes and details an open gives: a walk that stopped ran out of
+// memory; data that ends before the tree does is DataTruncated.
+// `beforeRead` is as for LoadList.
+Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk,
+                           InflateOn where = InflateOn::OwnThread,
+                          const std::function<void()>& beforeRead = {});
 
 // The message the user sees for a failed open, in the current language.
-std::string LoadMessage(const LocaleTexts& texts, LoadError error, const std::string& listPath);
+std::string LoadMessage(const LocaleTexts& texts, LoadCode error, const std::string& listPath);
 
 } // namespace dk

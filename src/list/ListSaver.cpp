@@ -45,29 +45,29 @@ void Settle(ListDocument& document) {
     }
 }
 
-SaveResult FromPack(const PackResult& packed) {
+Result<SaveCode> FromPack(const PackResult& packed) {
     switch (packed.Error) {
     case ContainerError::None:
-        return {SaveError::None, {}, packed.Written, 0};
+        return {};
     case ContainerError::Cancelled:
-        return {SaveError::Cancelled, {}, {}, 0};
+        return Result<SaveCode>::Failed(SaveCode::Cancelled);
     case ContainerError::ListChanged:
-        return {SaveError::ListChanged, packed.Detail, {}, 0};
+        return Result<SaveCode>::Failed(SaveCode::ListChanged, packed.Detail);
     case ContainerError::OutOfMemory:
-        return {SaveError::OutOfMemory, ContainerErrorText(packed.Error), {}, 0};
+        return Result<SaveCode>::Failed(SaveCode::OutOfMemory, ContainerErrorText(packed.Error));
     default:
-        return {SaveError::PackFailed,
-                std::string(ContainerErrorText(packed.Error)) +
-                    (packed.Detail.empty() ? "" : ": " + packed.Detail),
-                {},
-                0};
+        return Result<SaveCode>::Failed(SaveCode::PackFailed,
+                                        std::string(ContainerErrorText(packed.Error)) +
+                                            (packed.Detail.empty() ? "" : ": " + packed.Detail));
     }
 }
 
 } // namespace
 
-SaveResult SaveList(ListDocument& document, const std::string& listPath,
-                    const SaveOptions& options) {
+Result<SaveCode> SaveList(ListDocument& document, const std::string& listPath,
+                          const SaveOptions& options) {
+    using Saved = Result<SaveCode>;
+    const ListFileStamp* expected = options.Expected;
     ProgressSink* progress = options.Progress;
     const std::int64_t records = RecordsBelowRoot(document);
     const auto& source = document.Source();
@@ -75,11 +75,10 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
     // that question comes first, and this one only once the user said to
     // overwrite.
     if (!options.FromFields && source && !source->Intact())
-        return {options.Expected ? SaveError::ListChanged : SaveError::OriginalGone, listPath, {},
-                0};
+        return Saved::Failed(expected ? SaveCode::ListChanged : SaveCode::OriginalGone, listPath);
 
     PackOptions pack;
-    pack.Expected = options.Expected;
+    pack.Expected = expected;
     pack.RecordChunks = true;
     pack.DataSize = HeaderBytes + static_cast<std::uint64_t>(document.NodeCount()) * ListRecord::Bytes;
     std::int64_t stepped = 0;
@@ -107,7 +106,7 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
         },
         listPath, pack);
     if (written.Result == WriteResult::Cancelled)
-        return {SaveError::Cancelled, {}, {}, 0};
+        return Saved::Failed(SaveCode::Cancelled);
     using Failure = OriginalRecords::Failure;
     switch (written.Failure) {
     case Failure::None:
@@ -117,15 +116,16 @@ SaveResult SaveList(ListDocument& document, const std::string& listPath,
     case Failure::RecordLies:
     case Failure::Gone:
     case Failure::Damaged:
-        return {SaveError::OriginalGone, listPath + ": " + written.Detail, {}, 0};
+        return Saved::Failed(SaveCode::OriginalGone, listPath + ": " + written.Detail);
     case Failure::OutOfMemory:
-        return {SaveError::OutOfMemory, "not enough memory", {}, 0};
+        return Saved::Failed(SaveCode::OutOfMemory, "not enough memory");
     case Failure::SpillFailed:
-        return {SaveError::PackFailed, written.Detail, {}, 0};
+        return Saved::Failed(SaveCode::PackFailed, written.Detail);
     }
-    SaveResult result = FromPack(packed);
-    result.CopiedChunks = written.CopiedChunks;
-    if (result.Error == SaveError::None) {
+    Saved result = FromPack(packed);
+    if (result.Done()) {
+        if (options.CopiedChunks)
+            *options.CopiedChunks = written.CopiedChunks;
         Settle(document);
         document.SetSource(packed.Source);
     }

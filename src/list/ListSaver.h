@@ -2,6 +2,7 @@
 
 #include "list/ListDocument.h"
 #include "list/ListFileStamp.h"
+#include "list/Result.h"
 #include "session/ProgressSink.h"
 
 #include <cstdint>
@@ -9,22 +10,14 @@
 
 namespace dk {
 
-enum class SaveError {
-    None,
+enum class SaveCode {
+    Done,
     Cancelled,      // the user stopped it; the list file is as it was
     OutOfMemory,    // what the save needs does not fit in memory
     PackFailed,     // the new list file could not be made or put in place
     ListChanged,    // the list file was replaced or changed since it was opened
     OriginalGone,   // the list file was written over in place: the bytes the
                     // program does not read are no longer there to save
-};
-
-struct SaveResult {
-    SaveError Error = SaveError::None;
-    std::string Detail;   // names the file or folder and what the system said
-    ListFileStamp Written; // the new list file, after a completed save
-    // Chunks copied from the old file as they were, not compressed again.
-    std::size_t CopiedChunks = 0;
 };
 
 struct SaveOptions {
@@ -42,6 +35,9 @@ struct SaveOptions {
     // Write every record from its fields, the bytes the program does not
     // read cleared: only once the user agreed, after OriginalGone.
     bool FromFields = false;
+    // Where a completed save counts the chunks it copied from the old file
+    // as they were, not compressed again; may be null.
+    std::size_t* CopiedChunks = nullptr;
 };
 
 // How many progress steps a save of `document` takes: the records, and the
@@ -55,7 +51,7 @@ std::int64_t SaveProgressTotal(const ListDocument& document);
 // complete save touches the list file: a cancelled or failed one leaves it
 // byte for byte as it was, and the temporary folder PackList uses is always
 // removed. After a completed save the document reads from the new file.
-SaveResult SaveList(ListDocument& document, const std::string& listPath,
-                    const SaveOptions& options = {});
+Result<SaveCode> SaveList(ListDocument& document, const std::string& listPath,
+                          const SaveOptions& options = {});
 
 } // namespace dk

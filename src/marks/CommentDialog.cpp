@@ -17,7 +17,7 @@ namespace dk {
 namespace {
 
 QString CaptionText(const LocaleTexts& texts, std::int32_t index) {
-    return QString::fromStdString(Text(texts.CaptionTexts, index));
+    return QString::fromStdString(texts.Caption(index));
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, int left) {
@@ -110,7 +110,7 @@ void CommentDialog::applyComment() {
     QString typed = commentEdit->toPlainText();
     if (typed.isEmpty()) {
         ShowPlainMessage(this,
-                         QString::fromStdString(Text(texts_.MessageTexts, message::NoComment)));
+                         QString::fromStdString(texts_.Message(message::NoComment)));
         reject();
         return;
     }

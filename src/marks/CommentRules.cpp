@@ -91,9 +91,9 @@ std::string CommentBytes(const TextCodec& codec, std::string_view acceptedUtf8) 
     return cut;
 }
 
-void ApplyComment(WindowState& state, ListNode& entry, std::string_view acceptedUtf8) {
-    entry.Record->SetComment(CommentBytes(*state.Codec, acceptedUtf8));
-    state.ListChanged = true;
+void ApplyComment(OpenList& list, ListNode& entry, std::string_view acceptedUtf8) {
+    entry.Record->SetComment(CommentBytes(list.Codec(), acceptedUtf8));
+    list.SetChanged();
 }
 
 } // namespace dk

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browse/ShownList.h"
-#include "browse/WindowState.h"
 #include "list/ListNode.h"
+#include "list/OpenList.h"
 #include "list/TextCodec.h"
 #include "session/LocaleTexts.h"
 
@@ -55,8 +55,8 @@ std::string JoinCommentLines(std::string_view typedUtf8);
 // before the field's terminator, cut between characters.
 std::string CommentBytes(const TextCodec& codec, std::string_view acceptedUtf8);
 
-// Stores an accepted text as the entry's comment and sets ListChanged (even
-// when the comment is the same).
-void ApplyComment(WindowState& state, ListNode& entry, std::string_view acceptedUtf8);
+// Stores an accepted text as the entry's comment; the list counts as changed
+// (even when the comment is the same).
+void ApplyComment(OpenList& list, ListNode& entry, std::string_view acceptedUtf8);
 
 } // namespace dk

@@ -85,26 +85,12 @@ std::vector<ListNode*> SelectedEntries(const ShownList& shown,
     return entries;
 }
 
-bool RunMarkCommand(WindowState& state, MarkCommand command,
-                    const std::vector<std::size_t>& selectedRows) {
-    const std::vector<ListNode*> entries = SelectedEntries(state.Shown, selectedRows);
-    if (entries.empty() || !state.Document)
+bool MarkEntries(OpenList& list, MarkCommand command, std::span<ListNode* const> entries) {
+    if (entries.empty() || !list.IsOpen())
         return false;
-    state.ListChanged = true;
-    ApplyMarkCommand(*state.Document, command, entries);
+    list.SetChanged();
+    ApplyMarkCommand(list.Records(), command, entries);
     return true;
-}
-
-bool MarkNeeded(WindowState& state, const std::vector<std::size_t>& selectedRows) {
-    return RunMarkCommand(state, MarkCommand::Needed, selectedRows);
-}
-
-bool MarkNotNeeded(WindowState& state, const std::vector<std::size_t>& selectedRows) {
-    return RunMarkCommand(state, MarkCommand::NotNeeded, selectedRows);
-}
-
-bool ClearMarks(WindowState& state, const std::vector<std::size_t>& selectedRows) {
-    return RunMarkCommand(state, MarkCommand::Clear, selectedRows);
 }
 
 // Taking the entries one by one, each with walks of its own, goes through a

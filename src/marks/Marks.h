@@ -1,9 +1,9 @@
 #pragma once
 
 #include "browse/ShownList.h"
-#include "browse/WindowState.h"
 #include "list/ListDocument.h"
 #include "list/ListNode.h"
+#include "list/OpenList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +21,11 @@ enum class MarkCommand { Needed, NotNeeded, Clear };
 std::vector<ListNode*> SelectedEntries(const ShownList& shown,
                                        const std::vector<std::size_t>& selectedRows);
 
-// Needed, Not needed, Clear: run the command over SelectedEntries, each entry
-// seeing the marks the entries before it have set. When there is at least one
-// entry, ListChanged is set (even if no mark ends up different) and the
-// answer is true; otherwise nothing happens.
-bool MarkNeeded(WindowState& state, const std::vector<std::size_t>& selectedRows);
-bool MarkNotNeeded(WindowState& state, const std::vector<std::size_t>& selectedRows);
-bool ClearMarks(WindowState& state, const std::vector<std::size_t>& selectedRows);
-bool RunMarkCommand(WindowState& state, MarkCommand command,
-                    const std::vector<std::size_t>& selectedRows);
+// Needed, Not needed, Clear on `entries` of `list` (SelectedEntries, for
+// instance), each entry seeing the marks the entries before it have set.
+// With at least one entry the list counts as changed (even if no mark ends
+// up different) and the answer is true; otherwise nothing happens.
+bool MarkEntries(OpenList& list, MarkCommand command, std::span<ListNode* const> entries);
 
 // The work of a command on entries of `document`, in the order given; an
 // entry named twice counts once, at its first place. Linear in the nodes it

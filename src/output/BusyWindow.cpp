@@ -24,7 +24,7 @@ BusyWindow::BusyWindow(const LocaleTexts& texts, QWidget* parent)
 
 void BusyWindow::ShowBusy(std::optional<std::int32_t> captionIndex) {
     textPanel->setText(captionIndex
-                           ? QString::fromStdString(Text(texts_.CaptionTexts, *captionIndex))
+                           ? QString::fromStdString(texts_.Caption(*captionIndex))
                            : QString());
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->window()->frameGeometry().center();

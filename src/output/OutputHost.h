@@ -15,7 +15,6 @@ class UserPrompts;
 // taken away while they run.
 class OutputHost : public CommandHost {
 public:
-    virtual const LocaleTexts& CommandTexts() const = 0;
     virtual QWidget* DialogParent() = 0;
     virtual UserPrompts& Prompts() = 0;
     // While a long operation runs, nothing but its own window takes input.

@@ -16,21 +16,22 @@
 namespace dk {
 
 void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
-    WindowState& state = host.CommandState();
-    if (!state.Shown.HasEntries) {
+    const OpenList& list = host.List();
+    const ShownList& shown = host.Browse().Shown;
+    if (!shown.HasEntries) {
         host.ShowMessage(message::NoDataToPrint);
         return;
     }
-    if (state.Shown.SearchMode)
+    if (shown.SearchMode)
         return;
     // The dialogs and the progress window let events run; what the print
     // reads is taken before they do.
-    const std::span<ListNode* const> entries = state.Shown.CurrentEntries;
-    const TextCodec* codec = state.Codec.get();
+    const std::span<ListNode* const> entries = shown.CurrentEntries;
+    const TextCodec* codec = &list.Codec();
     const LocaleTexts& texts = host.CommandTexts();
     const PrintFooter footer{
-        QFile::decodeName(QByteArray::fromStdString(FileNameOf(state.ListPath))),
-        QString::fromStdString(Text(texts.MessageTexts, message::PrintPage))};
+        QFile::decodeName(QByteArray::fromStdString(FileNameOf(list.Path()))),
+        QString::fromStdString(texts.Message(message::PrintPage))};
     host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {
@@ -53,23 +54,21 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
         };
         const PrintChoice choice = host.Prompts().ChoosePrintSettings(
             host.DialogParent(), printer,
-            QString::fromStdString(Text(texts.CaptionTexts, caption::PrintPreview)), preview);
+            QString::fromStdString(texts.Caption(caption::PrintPreview)), preview);
         if (choice != PrintChoice::Print)
             return;
     }
 
-    const bool english = IsLanguage(currentLanguage, "ENG");
     ProgressRun run;
     ProgressWindow::Display progress(host.CommandTexts(), host.DialogParent(), run);
     progress.Show(ProgressKindPrint, PrintProgressSteps(entries),
-                  english ? "Printing" : "Прогресс печати");
+                  QString::fromStdString(texts.Note(note::PrintProgress)));
     const PrintLinesResult collected = CollectPrintLines(entries, codec, &run, lineBytesLimit);
     if (collected.Status != PrintLinesStatus::Done) {
         progress.Finish();
         if (collected.Status == PrintLinesStatus::OutOfMemory)
             host.ShowMessage(message::Error,
-                             " - " + QString(english ? "the lines to print do not fit in memory"
-                                                     : "строки для печати не помещаются в памяти"));
+                             " - " + QString::fromStdString(texts.Note(note::PrintLinesTooLarge)));
         return;
     }
     bool cursorSet = false;
@@ -81,7 +80,7 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
     progress.Finish();
     if (cursorSet)
         QApplication::restoreOverrideCursor();
-    const QString failure = PrintFailureText(printed);
+    const QString failure = PrintFailureText(texts, printed);
     if (!failure.isEmpty())
         host.Prompts().Message(host.DialogParent(), failure);
 }

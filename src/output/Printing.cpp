@@ -120,15 +120,13 @@ PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines
     return PrintOutcome::Printed;
 }
 
-QString PrintFailureText(PrintOutcome outcome) {
-    const bool english = IsLanguage(currentLanguage, "ENG");
+QString PrintFailureText(const LocaleTexts& texts, PrintOutcome outcome) {
     switch (outcome) {
     case PrintOutcome::Printed:
     case PrintOutcome::Cancelled:
         return {};
     case PrintOutcome::CannotStart:
-        return english ? "The printer cannot start the document"
-                       : "Не удалось начать печать документа";
+        return QString::fromStdString(texts.Note(note::PrinterCannotStart));
     }
     return {};
 }

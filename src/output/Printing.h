@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/LocaleTexts.h"
 #include "session/ProgressSink.h"
 
 #include <QString>
@@ -39,6 +40,6 @@ PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines
 
 // What the user is told when printing could not happen; empty when it did,
 // or when the user stopped it.
-QString PrintFailureText(PrintOutcome outcome);
+QString PrintFailureText(const LocaleTexts& texts, PrintOutcome outcome);
 
 } // namespace dk

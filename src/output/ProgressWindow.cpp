@@ -62,15 +62,15 @@ ProgressWindow::ProgressWindow(const LocaleTexts& texts, QWidget* parent)
     firstCaption_ = windowTitle();
     firstDirsCaption_ = foldersLabel->text();
     firstFilesCaption_ = filesLabel->text();
-    cancelButton->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Cancel)));
+    cancelButton->setText(QString::fromStdString(texts_.Caption(caption::Cancel)));
 }
 
 void ProgressWindow::ShowProgress(const QString& caption) {
     for (QLabel* label : {foldersLabel, folderCountLabel, filesLabel, fileCountLabel})
         label->hide();
     progressBar->show();
-    foldersLabel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Folders)));
-    filesLabel->setText(QString::fromStdString(Text(texts_.CaptionTexts, caption::Files)));
+    foldersLabel->setText(QString::fromStdString(texts_.Caption(caption::Folders)));
+    filesLabel->setText(QString::fromStdString(texts_.Caption(caption::Files)));
     setWindowTitle(caption);
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->window()->frameGeometry().center();

@@ -168,9 +168,9 @@ std::string ExportMessage(const LocaleTexts& texts, const ExportResult& result,
     case ExportStatus::Cancelled:
         return {};
     case ExportStatus::CreateFailed:
-        return Text(texts.MessageTexts, message::CreateFileError);
+        return texts.Message(message::CreateFileError);
     case ExportStatus::WriteFailed:
-        return Text(texts.MessageTexts, message::CreateFileError) + " - " + path;
+        return texts.Message(message::CreateFileError) + " - " + path;
     }
     return {};
 }

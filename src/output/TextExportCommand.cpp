@@ -13,7 +13,8 @@
 namespace dk {
 
 void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
-    WindowState& state = host.CommandState();
+    const OpenList& list = host.List();
+    const BrowseState& browse = host.Browse();
     const LocaleTexts& texts = host.CommandTexts();
     QWidget* const window = host.DialogParent();
     host.EnableCommands(false);
@@ -22,17 +23,17 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
         OutputHost& host;
         ~Reenable() { host.EnableCommands(true); }
     } reenable{host};
-    if (!state.Root()) {
+    if (!list.Root()) {
         host.ShowMessage(message::NoDataToExport);
         return;
     }
-    if (state.Shown.SearchMode)
+    if (browse.Shown.SearchMode)
         return;
     // The dialogs and the progress window let events run; what the export
     // reads is taken before they do.
-    const ListNode& root = *state.Root();
-    const std::string listPath = state.ListPath;
-    const std::string listName(state.Tree.Caption(*state.Tree.Root()));
+    const ListNode& root = *list.Root();
+    const std::string listPath = list.Path();
+    const std::string listName(browse.Tree.Caption(*browse.Tree.Root()));
     // Paths are the file system's bytes; Qt's file-name encoding turns them
     // into text for the dialog and the dialog's answer back.
     const QString proposed = QFile::decodeName(
@@ -44,8 +45,8 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     const std::string path = ExportFileName(QFile::encodeName(chosen).toStdString());
     if (Exists(path) &&
         host.Prompts().Question(
-            window, QString::fromStdString(Text(texts.MessageTexts, message::ReplaceFile)),
-            QString::fromStdString(Text(texts.MessageTexts, message::Request)),
+            window, QString::fromStdString(texts.Message(message::ReplaceFile)),
+            QString::fromStdString(texts.Message(message::Request)),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     QApplication::processEvents();
@@ -55,7 +56,7 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
         ProgressRun run;
         ProgressWindow::Display progress(texts, window, run);
         progress.Show(ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(root)),
-                      QString::fromStdString(Text(texts.MessageTexts, message::ExportProgress)));
+                      QString::fromStdString(texts.Message(message::ExportProgress)));
         result = WriteTextExport(root, file, LastExportFolder(), &run);
         progress.Finish();
     }
@@ -67,7 +68,7 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     if (result.Status == ExportStatus::Done && result.Files == 0)
         host.Prompts().Message(
             window,
-            QString::fromStdString(Text(texts.MessageTexts, message::ExportedNoFiles)) +
+            QString::fromStdString(texts.Message(message::ExportedNoFiles)) +
                 QFile::decodeName(QByteArray::fromStdString(path)),
             QMessageBox::Information);
 }

@@ -39,7 +39,7 @@ void PrefetchRecordAhead(const ListNode* node) {
 
 } // namespace
 
-SearchError CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
+Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
                            PathList& paths, std::vector<ListNode*>& results,
                            std::size_t pathBytesLimit) {
     // One frame per folder on the way down: which child comes next, and how
@@ -71,7 +71,7 @@ SearchError CollectMatches(ListNode& node, const NameMask& mask, std::string_vie
                 // PathList keeps 32-bit lengths; no real path comes near that.
                 pathBytes += current.size();
                 if (pathBytes > pathBytesLimit || current.size() > UINT32_MAX)
-                    return SearchError::OutOfMemory;
+                    return Result<SearchCode>::Failed(SearchCode::OutOfMemory);
                 results.push_back(entry);
                 paths.push_back(current);
             }
@@ -79,20 +79,21 @@ SearchError CollectMatches(ListNode& node, const NameMask& mask, std::string_vie
                 frames.push_back({entry, 0, current.size()});
         }
     } catch (const std::bad_alloc&) {
-        return SearchError::OutOfMemory;
+        return Result<SearchCode>::Failed(SearchCode::OutOfMemory);
     } catch (const std::length_error&) {
-        return SearchError::OutOfMemory;
+        return Result<SearchCode>::Failed(SearchCode::OutOfMemory);
     }
-    return SearchError::None;
+    return {};
 }
 
-SearchOutcome RunSearch(WindowState& state, std::string typedMask, std::size_t pathBytesLimit) {
-    ListNode* root = state.Root();
+Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string typedMask,
+                             std::size_t pathBytesLimit) {
+    ListNode* root = list.Root();
     if (!root || !MaskStartsSearch(typedMask))
-        return SearchOutcome::NotRun;
+        return Result<SearchCode>::Failed(SearchCode::NotRun);
 
-    ShownList& shown = state.Shown;
-    SearchState& search = state.Search;
+    ShownList& shown = browse.Shown;
+    SearchState& search = browse.Search;
     shown.SearchMode = true;
     shown.HasParentRow = false;
     // The rows may still be the last results; they go before those do.
@@ -105,14 +106,13 @@ SearchOutcome RunSearch(WindowState& state, std::string typedMask, std::size_t p
     const std::string base = SearchBaseOf(root->Record->Name());
     search.SearchMask = std::move(typedMask);
     NormaliseMask(search.SearchMask);
-    const NameMask mask(search.SearchMask,
-                        state.Codec ? state.Codec->UpperTable() : AsciiUpperTable());
+    const NameMask mask(search.SearchMask, list.Codec().UpperTable());
 
     // The busy window has just been drawn on this thread.
     ClearVectorUpperHalves();
-    const SearchError error =
+    const Result<SearchCode> found =
         CollectMatches(*root, mask, base, search.ResultPaths, search.SearchResults, pathBytesLimit);
-    if (error != SearchError::None) {
+    if (!found.Done()) {
         // Part of the results would read as all of them; give the memory back.
         search.SearchResults = {};
         search.ResultPaths = PathList{};
@@ -130,7 +130,7 @@ SearchOutcome RunSearch(WindowState& state, std::string typedMask, std::size_t p
 
     search.SearchBase = base;
     ShowSearchResults(shown, search);
-    return error == SearchError::None ? SearchOutcome::Shown : SearchOutcome::OutOfMemory;
+    return found;
 }
 
 } // namespace dk

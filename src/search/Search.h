@@ -2,7 +2,9 @@
 
 #include "browse/PathBytesLimit.h"
 #include "browse/PathList.h"
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
+#include "list/OpenList.h"
+#include "list/Result.h"
 #include "list/ListNode.h"
 #include "search/NameMask.h"
 
@@ -17,8 +19,9 @@ namespace dk {
 // it is, an empty Name (a saved list) gives an empty base.
 std::string SearchBaseOf(std::string_view rootName);
 
-enum class SearchError {
-    None,
+enum class SearchCode {
+    Done,        // the result view shows what was found (perhaps nothing)
+    NotRun,      // no list is open, or the mask is empty: nothing changed
     OutOfMemory, // the results or their paths do not fit in memory
 };
 
@@ -29,7 +32,7 @@ enum class SearchError {
 // of their Children; a file record with children is walked like a folder.
 // When the paths would exceed `pathBytesLimit`, or memory runs out, the walk
 // stops with OutOfMemory and the lists hold what was found so far.
-SearchError CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
+Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
                            PathList& paths, std::vector<ListNode*>& results,
                            std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
@@ -39,18 +42,13 @@ inline bool MaskStartsSearch(std::string_view typedMask) {
     return !typedMask.empty();
 }
 
-enum class SearchOutcome {
-    NotRun,      // no list is loaded, or the mask is empty: nothing changed
-    Shown,       // the result view shows what was found (perhaps nothing)
-    OutOfMemory, // the result view is shown empty: the results did not fit
-};
-
 // The Find command once the dialog was confirmed with `typedMask` (list
 // bytes, as typed): search mode on, the whole list below the root searched
 // with the mask less its first "*", found folders put before found files,
-// and the result view shown. SearchMask keeps the normalised mask,
-// SearchBase the base of the captions.
-SearchOutcome RunSearch(WindowState& state, std::string typedMask,
+// and the result view shown; when the results do not fit (OutOfMemory) it
+// shows none. SearchMask keeps the normalised mask, SearchBase the base of
+// the captions.
+Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string typedMask,
                         std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
 } // namespace dk

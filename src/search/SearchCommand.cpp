@@ -8,25 +8,25 @@
 namespace dk {
 
 void RunSearchCommand(SearchHost& host, SearchDialog& dialog) {
-    WindowState& state = host.CommandState();
-    if (!state.Root()) {
+    OpenList& list = host.List();
+    BrowseState& browse = host.Browse();
+    if (!list.Root()) {
         host.ShowMessage(message::ListEmpty);
         return;
     }
-    if (!state.Tree.Root() || dialog.exec() != QDialog::Accepted)
+    if (!browse.Tree.Root() || dialog.exec() != QDialog::Accepted)
         return;
-    const std::string mask = state.Codec->Encode(dialog.SearchMask().toStdString());
+    const std::string mask = list.Codec().Encode(dialog.SearchMask().toStdString());
     if (!MaskStartsSearch(mask))
         return;
     host.ShowBusyWindow(BusyOperation::Searching);
-    SearchOutcome outcome = SearchOutcome::Shown;
-    host.ReplaceRows([&] { outcome = RunSearch(state, mask); });
+    Result<SearchCode> found;
+    host.ReplaceRows([&] { found = RunSearch(browse, list, mask); });
     host.CloseBusyWindow();
-    if (outcome == SearchOutcome::OutOfMemory)
+    if (found.Code == SearchCode::OutOfMemory)
         host.ShowMessage(message::Error,
-                         " - " + QString(IsLanguage(currentLanguage, "ENG")
-                                             ? "the results do not fit in memory"
-                                             : "результаты не помещаются в памяти"));
+                         " - " + QString::fromStdString(
+                                     host.CommandTexts().Note(note::ResultsTooLarge)));
 }
 
 } // namespace dk

@@ -9,7 +9,7 @@ namespace dk {
 namespace {
 
 QString CaptionText(const LocaleTexts& texts, std::int32_t index) {
-    return QString::fromStdString(Text(texts.CaptionTexts, index));
+    return QString::fromStdString(texts.Caption(index));
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixmap glyph, int left,

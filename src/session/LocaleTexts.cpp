@@ -5,7 +5,6 @@
 
 namespace dk {
 
-std::string currentLanguage = "rus";
 
 namespace {
 
@@ -94,6 +93,27 @@ const TableTexts& MessageTable() {
     return table;
 }
 
+const TableTexts& NoteTable() {
+    static const TableTexts table{
+        {"результаты не помещаются в памяти",
+         "Файл списка %1 был изменён другой программой после того, как его открыли.\n"
+         "Перезаписать его?",
+         "Файл списка %1 был перезаписан другой программой после того, как его открыли: "
+         "байтов записей, которые эта программа не читает, в нём больше нет.\n"
+         "Сохранить список из того, что известно программе, очистив эти байты?",
+         "Не найден файл: ", "Ошибка", "Прогресс печати",
+         "строки для печати не помещаются в памяти", "Не удалось начать печать документа"},
+        {"the results do not fit in memory",
+         "The list file %1 was changed by another program after it was opened.\n"
+         "Overwrite it?",
+         "The list file %1 was written over by another program after it was opened: the "
+         "bytes of its records that this program does not read are no longer there.\n"
+         "Save the list from what this program holds, with those bytes cleared?",
+         "File not found ", "Error", "Printing", "the lines to print do not fit in memory",
+         "The printer cannot start the document"}};
+    return table;
+}
+
 } // namespace
 
 bool IsLanguage(std::string_view code, std::string_view language) {
@@ -128,7 +148,12 @@ std::string LocalText(const LocalItems& table, std::int32_t index, std::string_v
     return result;
 }
 
-void BuildInterfaceTexts(LocaleTexts& texts) {
+bool LocaleTexts::English() const {
+    return IsLanguage(Language, "ENG");
+}
+
+void BuildInterfaceTexts(LocaleTexts& texts, std::string_view language) {
+    texts.Language = std::string(language);
     // Built through one scratch list, Russian first, as the tables have always
     // been built: each table's count ends up as the size of its English list.
     std::vector<std::string> scratch;
@@ -137,6 +162,7 @@ void BuildInterfaceTexts(LocaleTexts& texts) {
         {&texts.HintTexts, &HintTable()},
         {&texts.AboutTexts, &AboutTable()},
         {&texts.MessageTexts, &MessageTable()},
+        {&texts.NoteTexts, &NoteTable()},
     };
     for (const auto& [table, source] : tables) {
         scratch = source->russian;
@@ -146,10 +172,6 @@ void BuildInterfaceTexts(LocaleTexts& texts) {
         table->AddLanguage("eng", &scratch);
         scratch.clear();
     }
-}
-
-std::string Text(const LocalItems& table, std::int32_t index) {
-    return LocalText(table, index, currentLanguage);
 }
 
 } // namespace dk

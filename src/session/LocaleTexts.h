@@ -31,26 +31,34 @@ private:
 // an index out of range or a code that names neither language.
 std::string LocalText(const LocalItems& table, std::int32_t index, std::string_view code);
 
+// The interface's texts in both languages, and the language they are shown
+// in: "rus" or "eng", as the program was started, compared without regard to
+// letter case. Whatever shows a text is handed these.
 struct LocaleTexts {
+    std::string Language = "rus";
     LocalItems CaptionTexts;
     LocalItems HintTexts;
     LocalItems AboutTexts;
     LocalItems MessageTexts;
-};
+    // Messages, questions and titles of this program beyond the four tables
+    // above, whose rows stay as the list format's tools have them.
+    LocalItems NoteTexts;
 
-// The interface language code for the whole run: "rus" unless the program is
-// started with another one. Compared without regard to letter case.
-extern std::string currentLanguage;
+    // An entry of a table in the interface language.
+    std::string Caption(std::int32_t index) const { return LocalText(CaptionTexts, index, Language); }
+    std::string Hint(std::int32_t index) const { return LocalText(HintTexts, index, Language); }
+    std::string About(std::int32_t index) const { return LocalText(AboutTexts, index, Language); }
+    std::string Message(std::int32_t index) const { return LocalText(MessageTexts, index, Language); }
+    std::string Note(std::int32_t index) const { return LocalText(NoteTexts, index, Language); }
+    bool English() const;
+};
 
 bool IsLanguage(std::string_view code, std::string_view language); // "RUS" or "ENG"
 
-// Fills the four tables, Russian list first, then English, for each table in
-// the order CaptionTexts, HintTexts, AboutTexts, MessageTexts. A second call
-// leaves the same tables.
-void BuildInterfaceTexts(LocaleTexts& texts);
-
-// A table entry in the current language, for the places that show one text.
-std::string Text(const LocalItems& table, std::int32_t index);
+// Fills the tables, Russian list first, then English, for each table in the
+// order CaptionTexts, HintTexts, AboutTexts, MessageTexts, NoteTexts, and
+// sets the language they are shown in. A second call leaves the same tables.
+void BuildInterfaceTexts(LocaleTexts& texts, std::string_view language = "rus");
 
 // Indexes of the texts other parts of the program name, so a reader sees what
 // is shown without counting table rows.
@@ -78,6 +86,12 @@ enum : std::int32_t {
     PageNotOpened, NoDataToExport, ReplaceFile, Request, CreateFileError, ExportProgress,
     NoDataToPrint, InitError, NoSelection, NoDataToSave, SaveProgress, SelectToComment,
     SeveralSelected, SaveChanges, NoComment, ListEmpty, PrintPage, ExportedNoFiles
+};
+}
+namespace note {
+enum : std::int32_t {
+    ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
+    ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart
 };
 }
 

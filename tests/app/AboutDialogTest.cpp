@@ -34,9 +34,8 @@ Layout Capture(const AboutDialog& form) {
 TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
     for (const char* language : {"rus", "eng"}) {
         SCOPED_TRACE(language);
-        test::ScopedLanguage scoped(language);
         LocaleTexts texts;
-        BuildInterfaceTexts(texts);
+        BuildInterfaceTexts(texts, language);
         QWidget mainWindow;
         mainWindow.setGeometry(20, 20, 600, 400);
         mainWindow.show();
@@ -67,7 +66,7 @@ TEST(AboutDialog, LaysItselfOutFromTheWiderLineTheSameAtEveryShowing) {
         EXPECT_EQ(first.link.topLeft(), QPoint((width - 10) / 2 - first.link.width() / 2, 98));
         EXPECT_EQ(first.button, QRect((width - 5) / 2 - 50, 143, 100, 31));
         EXPECT_EQ(first.bevel, QRect(4, 125, width - 25, 6));
-        EXPECT_EQ(form.windowTitle().toStdString(), Text(texts.AboutTexts, about::Title));
+        EXPECT_EQ(form.windowTitle().toStdString(), texts.About(about::Title));
     }
 }
 
@@ -78,7 +77,7 @@ TEST(AboutDialog, LinkOpensItsHintAndReportsAFailureWithTheAddress) {
     form.ApplyTexts();
     auto* link = form.findChild<QLabel*>("linkLabel");
     const QString address = link->toolTip();
-    ASSERT_EQ(address.toStdString(), Text(texts.AboutTexts, about::Address));
+    ASSERT_EQ(address.toStdString(), texts.About(about::Address));
 
     for (const bool opens : {true, false}) {
         SCOPED_TRACE(opens);

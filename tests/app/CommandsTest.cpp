@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 #include "app/AboutDialog.h"
 #include "browse/RowColours.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "output/PrintCommand.h"
 #include "output/ProgressWindow.h"
 #include "output/TextExport.h"
@@ -27,10 +27,10 @@ namespace {
 using Commands = test::WindowTest;
 
 // The data of a saved list, loaded again.
-std::unique_ptr<ListDocument> Reload(const std::string& path) {
-    LoadResult loaded = LoadList(path, nullptr);
-    EXPECT_EQ(loaded.Error, LoadError::None);
-    return std::move(loaded.Document);
+std::unique_ptr<OpenList> Reload(const std::string& path) {
+    auto opened = std::make_unique<OpenList>();
+    EXPECT_TRUE(opened->Open(path).Done());
+    return opened;
 }
 
 // Runs `act` once, from inside the event processing of the first progress
@@ -67,7 +67,7 @@ TEST_F(Commands, SearchThroughTheDialogAndBackToTheResults) {
     Start({MakeList("photos.dk")});
     SearchFor("B");
     QTest::mouseClick(Button("searchButton"), Qt::LeftButton);
-    EXPECT_TRUE(form->State().Shown.SearchMode);
+    EXPECT_TRUE(form->Browsing().Shown.SearchMode);
     EXPECT_EQ(Rows(), QStringList({"A\\B", "A\\B\\b.txt"}));
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
@@ -77,7 +77,7 @@ TEST_F(Commands, SearchThroughTheDialogAndBackToTheResults) {
     EXPECT_EQ(SelectedRows(), std::vector<int>{1});
 
     DoubleClickRow(0); // the found folder
-    EXPECT_FALSE(form->State().Shown.SearchMode);
+    EXPECT_FALSE(form->Browsing().Shown.SearchMode);
     EXPECT_EQ(Rows(), QStringList({"..", "C", "b.txt"}));
     EXPECT_EQ(SelectedTreeCaption(), "B");
     QTest::mouseClick(Button("backButton"), Qt::LeftButton); // nothing before the search
@@ -108,8 +108,8 @@ D Folder
     EXPECT_EQ(Rows(), QStringList({"Folder", "damaged.bin", "struck.doc", "plain.txt"}));
     ClickRow(0);
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
-    EXPECT_TRUE(form->State().ListChanged);
-    EXPECT_EQ(test::At(*form->State().Root(), "Folder/inside")->Record->Mark(), 1);
+    EXPECT_TRUE(form->OpenedList().Changed());
+    EXPECT_EQ(test::At(*form->OpenedList().Root(), "Folder/inside")->Record->Mark(), 1);
     const QColor needed(201, 249, 204);
     for (int column = 0; column < 6; ++column)
         EXPECT_EQ(ListModel().index(0, column).data(Qt::BackgroundRole).value<QBrush>().color(),
@@ -146,7 +146,7 @@ TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
     ClickRow(2);
     EXPECT_TRUE(popup());
     Find<QAction>("markNotNeededItem")->trigger(); // Not needed on top.txt
-    EXPECT_EQ(test::At(*form->State().Root(), "top.txt")->Record->Mark(), 2);
+    EXPECT_EQ(test::At(*form->OpenedList().Root(), "top.txt")->Record->Mark(), 2);
 
     DoubleClickRow(0); // into A: row 0 is ".."
     ClickRow(0);
@@ -165,9 +165,9 @@ TEST_F(Commands, CommentThroughTheDialog) {
         QTest::mouseClick(dialog->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
     });
     Action("commentAction")->trigger();
-    EXPECT_EQ(test::At(*form->State().Root(), "top.txt")->Record->Comment(), test::Enc("первая вторая"));
+    EXPECT_EQ(test::At(*form->OpenedList().Root(), "top.txt")->Record->Comment(), test::Enc("первая вторая"));
     EXPECT_EQ(ListModel().index(2, 5).data().toString(), "первая вторая");
-    EXPECT_TRUE(form->State().ListChanged);
+    EXPECT_TRUE(form->OpenedList().Changed());
 
     ClickRow(0);
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -182,7 +182,7 @@ TEST_F(Commands, SaveWritesMarksBackAndTheClosePromptSavesOnYes) {
     ClickRow(2);
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
-    EXPECT_FALSE(form->State().ListChanged);
+    EXPECT_FALSE(form->OpenedList().Changed());
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
     EXPECT_TRUE(form->close()) << "saved: nothing to ask";
@@ -211,7 +211,7 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
         QString::fromStdString("Ошибка при создании файла! - " + list)));
     EXPECT_TRUE(prompts.messages[0].text.contains("File too large"))
         << prompts.messages[0].text.toStdString();
-    EXPECT_TRUE(form->State().ListChanged);
+    EXPECT_TRUE(form->OpenedList().Changed());
     EXPECT_EQ(test::ReadBytes(list), before);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
@@ -237,13 +237,13 @@ TEST_F(Commands, AListWrittenOverInPlaceSavesFromItsFieldsOnlyWhenAllowed) {
     EXPECT_TRUE(prompts.questions[0].contains("written over by another program"))
         << prompts.questions[0].toStdString();
     EXPECT_EQ(test::ReadBytes(list), bytes);
-    EXPECT_TRUE(form->State().ListChanged);
+    EXPECT_TRUE(form->OpenedList().Changed());
 
     prompts.answers = {QMessageBox::Yes};
     QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_FALSE(form->State().ListChanged);
+    EXPECT_FALSE(form->OpenedList().Changed());
     EXPECT_EQ(MarkOnDisk(list), 1);
 }
 
@@ -262,13 +262,13 @@ TEST_F(Commands, SavingOverANewerListAsksFirst) {
     EXPECT_TRUE(prompts.questions[0].contains("changed by another program"));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(test::ReadBytes(list), newer);
-    EXPECT_TRUE(form->State().ListChanged);
+    EXPECT_TRUE(form->OpenedList().Changed());
     EXPECT_TRUE(form->centralWidget()->isEnabled());
 
     prompts.answers = {QMessageBox::Yes};
     QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
-    EXPECT_FALSE(form->State().ListChanged);
+    EXPECT_FALSE(form->OpenedList().Changed());
     EXPECT_EQ(test::At(*Reload(list)->Root(), "top.txt")->Record->Mark(), 1);
 
     // Its own save is no change by another program.
@@ -276,7 +276,7 @@ TEST_F(Commands, SavingOverANewerListAsksFirst) {
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     QTest::mouseClick(Button("saveButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
-    EXPECT_FALSE(form->State().ListChanged);
+    EXPECT_FALSE(form->OpenedList().Changed());
 }
 
 TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
@@ -309,9 +309,9 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
         QTest::mouseClick(Button("openButton"), Qt::LeftButton);
         full.reset();
         EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"}) << c.name;
-        EXPECT_EQ(form->State().ListPath, c.opens ? other : list) << c.name;
+        EXPECT_EQ(form->OpenedList().Path(), c.opens ? other : list) << c.name;
         EXPECT_EQ(SelectedTreeCaption(), c.opens ? "other.dk" : "photos.dk") << c.name;
-        EXPECT_EQ(form->State().ListChanged, !c.opens) << c.name;
+        EXPECT_EQ(form->OpenedList().Changed(), !c.opens) << c.name;
         EXPECT_EQ(MarkOnDisk(list), c.markOnDisk) << c.name;
         EXPECT_EQ(prompts.messages.size(), c.saveFails ? 1u : 0u) << c.name;
     }
@@ -329,7 +329,7 @@ TEST_F(Commands, OpeningAnotherListAsksAboutUnsavedChangesAsClosingDoes) {
     Drop({other});
     EXPECT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(SelectedTreeCaption(), "photos.dk");
-    EXPECT_TRUE(form->State().ListChanged);
+    EXPECT_TRUE(form->OpenedList().Changed());
 }
 
 TEST_F(Commands, SaveWithoutAListSaysSo) {
@@ -422,7 +422,7 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
         Start({list});
         LastExportFolder().clear();
         ClickRow(2);
-        const ListNode* root = form->State().Root();
+        const ListNode* root = form->OpenedList().Root();
         prompts.files = {QString::fromStdString(dir / "out.txt")};
         bool reached = false, dropTaken = true, closed = true, openAsked = true;
         WhileProgressShows(form.get(), [&](ProgressWindow*) {
@@ -440,9 +440,9 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
         EXPECT_FALSE(closed) << c.name;
         EXPECT_FALSE(openAsked) << c.name;
         EXPECT_TRUE(form->isVisible()) << c.name;
-        EXPECT_EQ(form->State().Root(), root) << c.name;
-        EXPECT_EQ(form->State().ListPath, list) << c.name;
-        EXPECT_FALSE(form->State().ListChanged) << c.name << ": nothing was marked";
+        EXPECT_EQ(form->OpenedList().Root(), root) << c.name;
+        EXPECT_EQ(form->OpenedList().Path(), list) << c.name;
+        EXPECT_FALSE(form->OpenedList().Changed()) << c.name << ": nothing was marked";
         EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << c.name;
         EXPECT_TRUE(prompts.messages.empty()) << c.name;
         EXPECT_TRUE(form->centralWidget()->isEnabled()) << c.name;

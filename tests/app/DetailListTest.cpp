@@ -74,8 +74,8 @@ TEST_F(DetailList, AHeaderClickSortsASecondReversesAndTheChoiceStays) {
 
     // The toolbar marks the entry the selected row shows.
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
-    EXPECT_EQ(test::At(*form->State().Root(), "big.iso")->Record->Mark(), mark::Needed);
-    EXPECT_EQ(test::At(*form->State().Root(), "Middle.doc")->Record->Mark(), mark::None);
+    EXPECT_EQ(test::At(*form->OpenedList().Root(), "big.iso")->Record->Mark(), mark::Needed);
+    EXPECT_EQ(test::At(*form->OpenedList().Root(), "Middle.doc")->Record->Mark(), mark::None);
 
     // Another folder takes the same order, ".." first; so does Up.
     DoubleClickRow(1);
@@ -91,7 +91,7 @@ TEST_F(DetailList, AHeaderClickSortsASecondReversesAndTheChoiceStays) {
 
     // The tree keeps the listing's own order.
     QStringList children;
-    for (const ListNode* child : form->State().Root()->Children)
+    for (const ListNode* child : form->OpenedList().Root()->Children)
         children << QString::fromStdString(std::string(child->Record->Name()));
     EXPECT_EQ(children, QStringList({"Docs", "archive", "big.iso", "Middle.doc", "small.txt"}));
 }

@@ -41,7 +41,7 @@ TEST_F(Keyboard, EveryCommandHasItsShortcut) {
     ClickRow(2); // top.txt
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
     Press(List(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(form->State().ListChanged) << "saved";
+    EXPECT_FALSE(form->OpenedList().Changed()) << "saved";
     EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
 
     // Backspace goes up, Alt+Left and Alt+Right back and forward.

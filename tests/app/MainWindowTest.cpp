@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, OpenFailuresAreReported) {
     EXPECT_EQ(prompts.MessageTexts().value(2), "Ошибка при загрузке файла! Возможно он повреждён");
     EXPECT_EQ(ListModel().rowCount(), 0) << "no list loaded now";
     EXPECT_EQ(TreeModel().rowCount(), 0);
-    EXPECT_FALSE(form->State().Root());
+    EXPECT_FALSE(form->OpenedList().Root());
     EXPECT_TRUE(form->isEnabled());
 
     prompts.files = {}; // the dialog is cancelled
@@ -244,14 +244,14 @@ TEST_F(MainWindowTest, AListWhoseNameIsNotUtf8OpensFromTheCommandLineAndFromADro
     const char* argv[] = {"dorvik-light", list.c_str()};
     StartWith(ParseStartupOptions(2, argv));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
-    EXPECT_EQ(form->State().ListPath, list);
+    EXPECT_EQ(form->OpenedList().Path(), list);
     EXPECT_EQ(SelectedTreeCaption(), QFile::decodeName(QByteArray::fromStdString(name)));
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 
     Start();
     Drop({list});
     EXPECT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
-    EXPECT_EQ(form->State().ListPath, list);
+    EXPECT_EQ(form->OpenedList().Path(), list);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
 }
 
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, ClosingAsksOnlyWhenMarksOrCommentsChanged) {
     Start({MakeList("photos.dk")});
     ClickRow(2);
     QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
-    ASSERT_TRUE(form->State().ListChanged);
+    ASSERT_TRUE(form->OpenedList().Changed());
     prompts.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(form->close());
     EXPECT_EQ(prompts.questions, std::vector<QString>{"Сохранить изменения ?"});

@@ -46,23 +46,23 @@ struct FakeView : NavigationView {
 
 class Navigate : public ::testing::Test {
 protected:
-    WindowState state;
+    OpenList list;
+    BrowseState browse;
     FakeView view;
-    Navigation nav{state, view};
+    Navigation nav{browse, list, view};
 
     void SetUp() override {
-        state.Codec = TextCodec::Create(DefaultEncoding);
         const auto data = test::Describe(test::SampleTree).Data();
-        ReadResult read = ReadNode(std::make_unique<BufferBlock>(data), &state.Tree);
-        state.Document = std::move(read.Document);
-        state.Tree.Attach(*state.Document, "list.dk");
+        ReadResult read = ReadNode(std::make_unique<BufferBlock>(data), &browse.Tree);
+        list.Adopt(std::move(read.Document));
+        browse.Tree.Attach(list.Records(), "list.dk");
         nav.ShowLoadedList();
     }
 
-    FolderTreeNode* Node(const std::string& path) { return test::TreeNode(state.Tree, path); }
+    FolderTreeNode* Node(const std::string& path) { return test::TreeNode(browse.Tree, path); }
     // A click on a tree node: it becomes selected, then the button is released.
     void ClickTree(FolderTreeNode* node) {
-        const bool searchMode = state.Shown.SearchMode;
+        const bool searchMode = browse.Shown.SearchMode;
         view.SelectTreeNode(node);
         nav.TreeMouseUp(node, searchMode);
         nav.TreeClick();
@@ -77,23 +77,23 @@ protected:
     }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        for (std::size_t r = 0; r < state.Shown.RowCount(); ++r)
-            rows.emplace_back(state.Shown.Caption(r));
+        for (std::size_t r = 0; r < browse.Shown.RowCount(); ++r)
+            rows.emplace_back(browse.Shown.Caption(r));
         return rows;
     }
     std::string Shown() const { // the listed folder, by its first entry's parent
         const ListNode* entry =
-            state.Shown.CurrentEntries.empty() ? nullptr : state.Shown.CurrentEntries[0];
+            browse.Shown.CurrentEntries.empty() ? nullptr : browse.Shown.CurrentEntries[0];
         return entry ? std::string(entry->Parent->Record->Name()) : "?";
     }
 };
 
 TEST_F(Navigate, AfterLoadingTheRootIsListedWithNoHistory) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "Z", "top.txt"}));
-    EXPECT_EQ(view.selectedNode, state.Tree.Root());
-    EXPECT_TRUE(view.expanded.count(state.Tree.Root()));
-    EXPECT_EQ(state.History.CurrentFolderNode, state.Tree.Root());
-    EXPECT_TRUE(state.History.BackStack.empty());
+    EXPECT_EQ(view.selectedNode, browse.Tree.Root());
+    EXPECT_TRUE(view.expanded.count(browse.Tree.Root()));
+    EXPECT_EQ(browse.History.CurrentFolderNode, browse.Tree.Root());
+    EXPECT_TRUE(browse.History.BackStack.empty());
     EXPECT_EQ(view.back, Hint::Table(hint::Back));
     nav.Back();
     nav.Forward();
@@ -126,7 +126,7 @@ TEST_F(Navigate, TreeClicksThenBackAndForwardThreeTimes) {
     nav.Forward();
     EXPECT_EQ(Shown(), "C");
     EXPECT_EQ(view.selectedNode, Node("ABC"));
-    EXPECT_TRUE(state.History.ForwardStack.empty());
+    EXPECT_TRUE(browse.History.ForwardStack.empty());
 }
 
 TEST_F(Navigate, ClickingTheShownFolderAgainDoesNothing) {
@@ -134,7 +134,7 @@ TEST_F(Navigate, ClickingTheShownFolderAgainDoesNothing) {
     const int listings = view.listings;
     ClickTree(Node("A"));
     EXPECT_EQ(view.listings, listings);
-    EXPECT_EQ(state.History.BackStack.size(), 1u);
+    EXPECT_EQ(browse.History.BackStack.size(), 1u);
 }
 
 TEST_F(Navigate, EveryOtherMoveEmptiesTheForwardHistory) {
@@ -150,9 +150,9 @@ TEST_F(Navigate, EveryOtherMoveEmptiesTheForwardHistory) {
         ClickTree(Node("AB"));
         nav.Back();
         ASSERT_EQ(Shown(), "A");
-        ASSERT_FALSE(state.History.ForwardStack.empty());
+        ASSERT_FALSE(browse.History.ForwardStack.empty());
         move();
-        EXPECT_TRUE(state.History.ForwardStack.empty()) << what;
+        EXPECT_TRUE(browse.History.ForwardStack.empty()) << what;
     }
 }
 
@@ -160,8 +160,8 @@ TEST_F(Navigate, DoubleClickingFoldersAndParentRows) {
     DoubleClick(0); // A, from the root listing
     EXPECT_EQ(Shown(), "A");
     EXPECT_EQ(view.selectedNode, Node("A"));
-    EXPECT_EQ(state.History.CurrentFolderNode, Node("A"));
-    EXPECT_EQ(state.History.BackStack, std::vector<FolderTreeNode*>{state.Tree.Root()})
+    EXPECT_EQ(browse.History.CurrentFolderNode, Node("A"));
+    EXPECT_EQ(browse.History.BackStack, std::vector<FolderTreeNode*>{browse.Tree.Root()})
         << "the root is recorded like any folder left";
     EXPECT_EQ(view.focusedRow, 1u) << "first entry row, after ..";
     EXPECT_EQ(Node("A")->SelectedImageIndex, treeimage::OpenFolder);
@@ -178,10 +178,10 @@ TEST_F(Navigate, DoubleClickingFoldersAndParentRows) {
     EXPECT_EQ(view.selectedNode, Node("A"));
 
     const int listings = view.listings;
-    const auto back = state.History.BackStack;
+    const auto back = browse.History.BackStack;
     DoubleClick(2); // a.txt
     EXPECT_EQ(view.listings, listings) << "a file row opens nothing";
-    EXPECT_EQ(state.History.BackStack, back);
+    EXPECT_EQ(browse.History.BackStack, back);
 }
 
 TEST_F(Navigate, UpSelectsTheFolderLeftIgnoringCase) {
@@ -197,7 +197,7 @@ TEST_F(Navigate, UpSelectsTheFolderLeftIgnoringCase) {
     nav.Up();
     EXPECT_EQ(Shown(), "A");
     EXPECT_EQ(view.selectedRows, std::set<std::size_t>{1});
-    EXPECT_EQ(state.History.BackStack.back(), Node("AB"));
+    EXPECT_EQ(browse.History.BackStack.back(), Node("AB"));
 }
 
 TEST_F(Navigate, KeyboardMovesInTheTreeListNothing) {
@@ -209,12 +209,12 @@ TEST_F(Navigate, KeyboardMovesInTheTreeListNothing) {
 
 TEST_F(Navigate, TheForwardHintFollowsTheSelectedRow) {
     SelectOnly(0);
-    EXPECT_EQ(view.forward, Hint::Of(state.Shown.EntryAt(0)));
+    EXPECT_EQ(view.forward, Hint::Of(browse.Shown.EntryAt(0)));
     SelectOnly(2);
     EXPECT_EQ(view.forward, Hint::Table(hint::Forward));
     ClickTree(Node("A"));
     SelectOnly(0);
-    EXPECT_EQ(view.forward, Hint::Of(state.Tree.Root())) << "the parent's caption for ..";
+    EXPECT_EQ(view.forward, Hint::Of(browse.Tree.Root())) << "the parent's caption for ..";
     view.selectedRows.clear();
     nav.UpdateForwardHint();
     EXPECT_EQ(view.forward, Hint::Table(hint::Forward));
@@ -236,15 +236,15 @@ class NavigateResults : public Navigate {
 protected:
     // Results as a search for "b" finds them: the folder B and the file b.txt.
     void ShowResults() {
-        SearchState& search = state.Search;
+        SearchState& search = browse.Search;
         search.SearchBase = "C:";
-        search.SearchResults = {test::At(*state.Root(), "A/B"),
-                                test::At(*state.Root(), "A/B/b.txt")};
+        search.SearchResults = {test::At(*list.Root(), "A/B"),
+                                test::At(*list.Root(), "A/B/b.txt")};
         search.ResultPaths.clear();
         search.ResultPaths.push_back("C:\\A\\B");
         search.ResultPaths.push_back("C:\\A\\B\\b.txt");
-        state.Shown.SearchMode = true;
-        view.ReplaceRows([&] { ShowSearchResults(state.Shown, search); });
+        browse.Shown.SearchMode = true;
+        view.ReplaceRows([&] { ShowSearchResults(browse.Shown, search); });
     }
 };
 
@@ -253,36 +253,36 @@ TEST_F(NavigateResults, OpeningAFoundFolderLeavesTheHistoryAlone) {
     ShowResults();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"A\\B", "A\\B\\b.txt"}));
     DoubleClick(1); // the file: only remembered
-    EXPECT_EQ(state.History.LastResultRow, 1);
-    EXPECT_TRUE(state.Shown.SearchMode);
+    EXPECT_EQ(browse.History.LastResultRow, 1);
+    EXPECT_TRUE(browse.Shown.SearchMode);
     DoubleClick(0);
     EXPECT_EQ(Shown(), "B");
-    EXPECT_FALSE(state.Shown.SearchMode);
+    EXPECT_FALSE(browse.Shown.SearchMode);
     EXPECT_EQ(view.selectedNode, Node("AB"));
     EXPECT_EQ(view.selectedRows, std::set<std::size_t>{1});
     EXPECT_FALSE(view.focusedRow);
-    EXPECT_EQ(state.Shown.LocalPath, "C:\\A\\B\\");
-    EXPECT_EQ(state.History.CurrentFolderNode, Node("Z"));
+    EXPECT_EQ(browse.Shown.LocalPath, "C:\\A\\B\\");
+    EXPECT_EQ(browse.History.CurrentFolderNode, Node("Z"));
 
     nav.Back(); // the folder on top of BackStack; Z goes forward
     EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "Z", "top.txt"}));
-    EXPECT_EQ(state.History.ForwardStack, std::vector<FolderTreeNode*>{Node("Z")});
+    EXPECT_EQ(browse.History.ForwardStack, std::vector<FolderTreeNode*>{Node("Z")});
 }
 
 TEST_F(NavigateResults, UpBackAndForwardShowTheResultsAgain) {
     ShowResults();
     DoubleClick(1);
     for (auto move : {&Navigation::Up, &Navigation::Back}) {
-        view.ReplaceRows([&] { state.Shown.Clear(); });
-        state.Shown.SearchMode = true;
+        view.ReplaceRows([&] { browse.Shown.Clear(); });
+        browse.Shown.SearchMode = true;
         (nav.*move)();
         EXPECT_EQ(Rows(), (std::vector<std::string>{"A\\B", "A\\B\\b.txt"}));
         EXPECT_EQ(view.selectedRows, std::set<std::size_t>{1}) << "the last row double-clicked";
-        EXPECT_TRUE(state.Shown.SearchMode);
+        EXPECT_TRUE(browse.Shown.SearchMode);
     }
     // A tree click leaves the result view.
     ClickTree(Node("A"));
-    EXPECT_FALSE(state.Shown.SearchMode);
+    EXPECT_FALSE(browse.Shown.SearchMode);
     EXPECT_EQ(Shown(), "A");
 }
 

@@ -3,7 +3,7 @@
 #include "browse/ListFolder.h"
 #include "browse/ListingTexts.h"
 #include "browse/ShowSearchResults.h"
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
 #include "list/DataOutput.h"
 #include "list/WriteNode.h"
 #include "marks/Marks.h"
@@ -36,25 +36,25 @@ F Яблоко size=10240 created="01.02.2023 00:00:00" modified="09.12.2023 07:
 )";
 
 struct Listed {
-    WindowState state;
+    OpenList list;
+    BrowseState browse;
     explicit Listed(const std::string& folder = "") {
-        state.Document = test::LoadDescription(Fixture);
-        state.Codec = TextCodec::Create(DefaultEncoding);
-        EXPECT_TRUE(ListFolder(state.Shown, "C:\\*" + folder, *state.Root(), "C:\\"));
+        list.Adopt(test::LoadDescription(Fixture));
+        EXPECT_TRUE(ListFolder(browse.Shown, "C:\\*" + folder, *list.Root(), "C:\\"));
     }
     void Sort(int column, bool descending) {
-        SortRows(state.Shown, {column, descending}, &state.Codec->UpperTable());
+        SortRows(browse.Shown, {column, descending}, &list.Codec().UpperTable());
     }
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        for (std::size_t row = 0; row < state.Shown.RowCount(); ++row)
-            rows.push_back(state.Codec->Decode(state.Shown.Caption(row)));
+        for (std::size_t row = 0; row < browse.Shown.RowCount(); ++row)
+            rows.push_back(list.Codec().Decode(browse.Shown.Caption(row)));
         return rows;
     }
     std::vector<std::string> Children() const {
         std::vector<std::string> names;
-        for (const ListNode* child : state.Root()->Children)
-            names.push_back(state.Codec->Decode(child->Record->Name()));
+        for (const ListNode* child : list.Root()->Children)
+            names.push_back(list.Codec().Decode(child->Record->Name()));
         return names;
     }
 };
@@ -95,8 +95,8 @@ TEST(RowSort, EachColumnBothWaysFoldersFirst) {
         EXPECT_EQ(listed.Rows(), c.rows)
             << "column " << c.column << (c.descending ? " down" : " up");
         EXPECT_EQ(listed.Children(), OwnOrder) << "the tree keeps its order";
-        for (std::size_t row = 0; row < listed.state.Shown.RowCount(); ++row)
-            EXPECT_EQ(listed.state.Codec->Decode(listed.state.Shown.EntryAt(row)->Record->Name()),
+        for (std::size_t row = 0; row < listed.browse.Shown.RowCount(); ++row)
+            EXPECT_EQ(listed.list.Codec().Decode(listed.browse.Shown.EntryAt(row)->Record->Name()),
                       c.rows[row])
                 << "the entry behind row " << row << " is the one it shows";
     }
@@ -104,23 +104,24 @@ TEST(RowSort, EachColumnBothWaysFoldersFirst) {
 
 TEST(RowSort, TheParentRowStaysFirstAndANewListingStartsInItsOwnOrder) {
     Listed listed("beta*");
-    ShownList& shown = listed.state.Shown;
+    ShownList& shown = listed.browse.Shown;
     listed.Sort(NameColumn, true);
     EXPECT_EQ(listed.Rows(), (Names{"..", "inner.txt"}));
     EXPECT_EQ(shown.EntryAt(0), nullptr);
     EXPECT_EQ(shown.EntryAt(1), shown.CurrentEntries[0]);
 
-    ASSERT_TRUE(ListFolder(shown, "C:\\*", *listed.state.Root(), "C:\\"));
+    ASSERT_TRUE(ListFolder(shown, "C:\\*", *listed.list.Root(), "C:\\"));
     listed.Sort(SizeColumn, false);
     ASSERT_TRUE(shown.Sorted());
-    ASSERT_TRUE(ListFolder(shown, "C:\\*beta*", *listed.state.Root(), "C:\\beta\\"));
+    ASSERT_TRUE(ListFolder(shown, "C:\\*beta*", *listed.list.Root(), "C:\\beta\\"));
     EXPECT_FALSE(shown.Sorted()) << "another listing drops an order of other entries";
     EXPECT_EQ(listed.Rows(), (Names{"..", "inner.txt"}));
 }
 
 TEST(RowSort, ResultViewSortsByThePathShownAndKeepsPathsWithTheirEntries) {
     Listed listed;
-    WindowState& state = listed.state;
+    BrowseState& browse = listed.browse;
+    const OpenList& list = listed.list;
     // Results in the order a search gives: the folder "b\x" before the files.
     auto doc = test::LoadDescription("root \"C:\\\"\nD b\n  D x\n  F Z.txt\nF a.txt\n");
     SearchState search;
@@ -129,12 +130,12 @@ TEST(RowSort, ResultViewSortsByThePathShownAndKeepsPathsWithTheirEntries) {
                             test::At(*doc->Root(), "a.txt")};
     for (const char* path : {"C:\\b\\x", "C:\\b\\Z.txt", "C:\\a.txt"})
         search.ResultPaths.push_back(path);
-    ShowSearchResults(state.Shown, search);
-    SortRows(state.Shown, {NameColumn, false}, &state.Codec->UpperTable());
+    ShowSearchResults(browse.Shown, search);
+    SortRows(browse.Shown, {NameColumn, false}, &list.Codec().UpperTable());
     EXPECT_EQ(listed.Rows(), (Names{"b\\x", "a.txt", "b\\Z.txt"}));
-    EXPECT_EQ(state.Shown.ResultPath(1), "C:\\a.txt");
-    EXPECT_EQ(state.Shown.EntryAt(2), search.SearchResults[1]);
-    EXPECT_EQ(state.Shown.RowOfEntry(1), 2u);
+    EXPECT_EQ(browse.Shown.ResultPath(1), "C:\\a.txt");
+    EXPECT_EQ(browse.Shown.EntryAt(2), search.SearchResults[1]);
+    EXPECT_EQ(browse.Shown.RowOfEntry(1), 2u);
 }
 
 TEST(RowSort, TimeKeysOrderMomentsNotTexts) {
@@ -154,14 +155,15 @@ TEST(RowSort, TimeKeysOrderMomentsNotTexts) {
 
 TEST(RowSort, MarksActOnTheEntriesTheSortedRowsShow) {
     Listed listed;
-    WindowState& state = listed.state;
+    const OpenList& list = listed.list;
     listed.Sort(SizeColumn, true);
     // Rows 3 and 4 now show c.TXT and b.txt; unsorted they show beta and b.txt.
     ASSERT_EQ(listed.Rows()[2], "c.TXT");
     ASSERT_EQ(listed.Rows()[3], "b.txt");
-    ASSERT_TRUE(MarkNeeded(state, {3, 2}));
-    for (const ListNode* child : state.Root()->Children) {
-        const std::string name = state.Codec->Decode(child->Record->Name());
+    ASSERT_TRUE(MarkEntries(listed.list, MarkCommand::Needed,
+                            SelectedEntries(listed.browse.Shown, {3, 2})));
+    for (const ListNode* child : list.Root()->Children) {
+        const std::string name = list.Codec().Decode(child->Record->Name());
         const bool marked = name == "c.TXT" || name == "b.txt";
         EXPECT_EQ(child->Record->Mark(), marked ? mark::Needed : mark::None) << name;
     }
@@ -172,20 +174,22 @@ TEST(RowSort, ASaveAfterSortingWritesWhatItWouldUnsorted) {
     std::vector<std::uint8_t> written[2];
     for (int sorted = 0; sorted < 2; ++sorted) {
         Listed listed;
-        WindowState& state = listed.state;
+        BrowseState& browse = listed.browse;
+        OpenList& list = listed.list;
         if (sorted)
             listed.Sort(NameColumn, true);
         std::vector<std::size_t> rows;
-        for (std::size_t row = 0; row < state.Shown.RowCount(); ++row) {
-            const std::string name = state.Codec->Decode(state.Shown.Caption(row));
+        for (std::size_t row = 0; row < browse.Shown.RowCount(); ++row) {
+            const std::string name = list.Codec().Decode(browse.Shown.Caption(row));
             if (name == "Alpha" || name == "A.doc" || name == "Яблоко")
                 rows.push_back(row);
         }
         ASSERT_EQ(rows.size(), 3u);
-        ASSERT_TRUE(MarkNotNeeded(state, rows));
+        ASSERT_TRUE(MarkEntries(listed.list, MarkCommand::NotNeeded,
+                                SelectedEntries(listed.browse.Shown, rows)));
         EXPECT_EQ(listed.Children(), OwnOrder);
         MemoryOutput out;
-        ASSERT_EQ(WriteListData(*state.Document, out, nullptr), WriteResult::Done);
+        ASSERT_EQ(WriteListData(list.Records(), out, nullptr), WriteResult::Done);
         written[sorted] = out.Bytes;
     }
     EXPECT_FALSE(written[0].empty());

@@ -1,7 +1,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "TestSupport.h"
 #include "list/ExtendedSize.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 
 #include <gtest/gtest.h>
 
@@ -265,10 +265,11 @@ TEST_F(Scan, WritesAListFileTheLoaderOpens) {
     const ScanResult result = ScanToListFile(tree, test::Cp1251(), list);
     ASSERT_TRUE(result.Written) << result.Error;
 
-    LoadResult loaded = LoadList(list, nullptr);
-    ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
+    OpenList loaded;
+    const Result<LoadCode> opened = loaded.Open(list);
+    ASSERT_TRUE(opened.Done()) << opened.Detail;
     using R = std::pair<std::string, Seen>;
-    EXPECT_EQ(Records(*loaded.Document),
+    EXPECT_EQ(Records(loaded.Records()),
               (std::vector<R>{{"sub", {'D', 2048, 1, 0, 0}}, {"sub/a", {'F', 2048, 2, -1, 0x10}}}));
     // Nothing of ours is left beside the list or in the temporary folder.
     EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::string>{"tree", "tree.dk"}));

@@ -19,7 +19,7 @@ D a1
 F a5
 )").WriteListFile(path));
     const StreamedMatches found = SearchWhileReading(path, "a", test::Cp1251());
-    ASSERT_EQ(found.Read.Error, LoadError::None) << found.Read.Detail;
+    ASSERT_TRUE(found.Read.Done()) << found.Read.Detail;
     ASSERT_EQ(found.Rows.size(), 5u);
     EXPECT_EQ(found.Rows[0]->Name(), "a1");
     EXPECT_EQ(found.Paths[2], "C:\\a1\\a2\\a3");

@@ -1,7 +1,7 @@
 #include "CliRunner.h"
 #include "TestSupport.h"
 #include "cli/Commands.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,7 @@ Outcome Dklist(int (*command)(CliSession&, const Arguments&), const Arguments& a
 
 class MarkAndComment : public test::ListFileTest {
 protected:
-    std::unique_ptr<ListDocument> written;
+    std::unique_ptr<OpenList> written;
 
     void SetUp() override {
         Make("D Фото\n"
@@ -33,9 +33,8 @@ protected:
     }
     // The list as it is now on disk.
     ListNode& Written(const std::string& path) {
-        LoadResult loaded = LoadList(list, nullptr);
-        EXPECT_EQ(loaded.Error, LoadError::None);
-        written = std::move(loaded.Document);
+        written = std::make_unique<OpenList>();
+        EXPECT_TRUE(written->Open(list).Done());
         ListNode* node = test::At(*written->Root(), path);
         EXPECT_TRUE(node) << path;
         return *node;

@@ -3,10 +3,10 @@
 #include "browse/FolderTree.h"
 #include "browse/ListFolder.h"
 #include "browse/ShownList.h"
-#include "browse/WindowState.h"
+#include "browse/BrowseState.h"
 #include "catalogue/StreamedSearch.h"
 #include "list/ExtendedSize.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
 #include "list/ReadNode.h"
@@ -75,11 +75,11 @@ Workspace& Space() {
 }
 
 // The only calls into loading and saving, as dklist makes them.
-LoadResult Open(const std::string& listPath, FolderSink* sink) {
-    return LoadList(listPath, sink);
+Result<LoadCode> Open(OpenList& list, const std::string& listPath, FolderSink* sink) {
+    return list.Open(listPath, sink);
 }
 
-SaveResult Save(ListDocument& document, const std::string& listPath) {
+Result<SaveCode> Save(ListDocument& document, const std::string& listPath) {
     return SaveList(document, listPath);
 }
 
@@ -298,15 +298,15 @@ std::vector<std::uint8_t> EntryData(const std::string& path) {
 std::string CompareLaterSaves(const std::string& savedPath) {
     const std::string copying = Space().Path("copying.dk"), full = Space().Path("full.dk");
     for (const bool reuse : {true, false}) {
-        LoadResult loaded = Open(savedPath, nullptr);
-        if (loaded.Error != LoadError::None)
+        OpenList loaded;
+        if (!Open(loaded, savedPath, nullptr).Done())
             return "the saved list does not open again";
-        ListDocument& document = *loaded.Document;
+        ListDocument& document = loaded.Records();
         document.Node(document.NodeCount() - 1).Record.SetMark(mark::Needed);
         SaveOptions options;
         options.Reuse = reuse;
-        const SaveResult saved = SaveList(document, reuse ? copying : full, options);
-        if (saved.Error != SaveError::None)
+        const Result<SaveCode> saved = SaveList(document, reuse ? copying : full, options);
+        if (!saved.Done())
             return "a later save failed: " + saved.Detail;
     }
     if (EntryData(copying) != EntryData(full))
@@ -319,29 +319,29 @@ std::string CompareLaterSaves(const std::string& savedPath) {
 // right after opening (the root listed, nothing else): same rows, same paths.
 // The mask is the first letter of the first name below the root, so that
 // something is found.
-std::string CompareStreamedSearch(const std::string& listPath, const LoadResult& opened,
-                                  WindowState* window) {
+std::string CompareStreamedSearch(const std::string& listPath, const Result<LoadCode>& opened,
+                                  OpenList* list) {
     std::string mask = "e";
-    if (window && window->Root()->Children.size() > 0 &&
-        window->Root()->Children[0]->Record->HasName())
-        mask = window->Root()->Children[0]->Record->Name().substr(0, 1);
+    if (list && list->Root()->Children.size() > 0 && list->Root()->Children[0]->Record->HasName())
+        mask = list->Root()->Children[0]->Record->Name().substr(0, 1);
     const auto codec = TextCodec::Create(DefaultEncoding);
     const StreamedMatches streamed = SearchWhileReading(listPath, mask, *codec);
-    if (!window)
-        return streamed.Read.Error == opened.Error && streamed.Rows.empty()
+    if (!list)
+        return streamed.Read.Code == opened.Code && streamed.Rows.empty()
                    ? std::string()
                    : "the streamed search does not fail as opening does";
-    if (streamed.Read.Error != LoadError::None)
+    if (!streamed.Read.Done())
         return "the streamed search fails on a list that opens: " + streamed.Read.Detail;
-    ListNode& root = *window->Root();
-    ListFolder(window->Shown, std::string(root.Record->Name()) + "*", root, {});
-    const bool fits = RunSearch(*window, mask) == SearchOutcome::Shown;
+    BrowseState browse;
+    ListNode& root = *list->Root();
+    ListFolder(browse.Shown, std::string(root.Record->Name()) + "*", root, {});
+    const bool fits = RunSearch(browse, *list, mask).Done();
     if (!fits || streamed.TooLarge)
         return fits == !streamed.TooLarge ? std::string() : "the searches disagree on fitting";
-    const SearchState& search = window->Search;
+    const SearchState& search = browse.Search;
     if (streamed.Rows.size() != search.SearchResults.size())
         return "the streamed search finds " + std::to_string(streamed.Rows.size()) +
-               " rows, the window " + std::to_string(search.SearchResults.size());
+               " rows, the list's search " + std::to_string(search.SearchResults.size());
     for (std::size_t i = 0; i < streamed.Rows.size(); ++i)
         if (streamed.Paths[i] != search.ResultPaths[i] ||
             streamed.Rows[i]->Name() != search.SearchResults[i]->Record->Name() ||
@@ -355,20 +355,18 @@ std::string CompareStreamedSearch(const std::string& listPath, const LoadResult&
 
 FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> data = {}) {
     FuzzOutcome outcome;
-    LoadResult first = Open(listPath, nullptr);
-    if (first.Error != LoadError::None) {
+    OpenList list;
+    const Result<LoadCode> first = Open(list, listPath, nullptr);
+    if (!first.Done()) {
         // Refusing a damaged list is the right answer.
         outcome.Finding = CompareStreamedSearch(listPath, first, nullptr);
         return outcome;
     }
     outcome.Loaded = true;
-    WindowState window;
-    window.Document = std::move(first.Document);
-    window.Codec = TextCodec::Create(DefaultEncoding);
-    ListDocument& document = *window.Document;
+    ListDocument& document = list.Records();
     outcome.Finding = CheckTree(document);
     if (outcome.Finding.empty())
-        outcome.Finding = CompareStreamedSearch(listPath, first, &window);
+        outcome.Finding = CompareStreamedSearch(listPath, first, &list);
     if (!outcome.Finding.empty())
         return outcome;
     ListEveryFolder(*document.Root());
@@ -383,8 +381,8 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
         return outcome;
 
     const std::string savedPath = Space().Path("saved.dk");
-    const SaveResult saved = Save(document, savedPath);
-    if (saved.Error != SaveError::None) {
+    const Result<SaveCode> saved = Save(document, savedPath);
+    if (!saved.Done()) {
         outcome.Finding = "saving a loaded list failed: " + saved.Detail;
         return outcome;
     }
@@ -393,17 +391,18 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
         return outcome;
     }
     FolderTree tree;
-    LoadResult second = Open(savedPath, &tree);
-    if (second.Error != LoadError::None) {
-        outcome.Finding = "the saved list does not open: " + second.Detail;
+    OpenList second;
+    const Result<LoadCode> reopened = Open(second, savedPath, &tree);
+    if (!reopened.Done()) {
+        outcome.Finding = "the saved list does not open: " + reopened.Detail;
         return outcome;
     }
-    tree.Attach(*second.Document, FileNameOf(savedPath));
-    outcome.Finding = CompareSaved(document, *second.Document);
+    tree.Attach(second.Records(), FileNameOf(savedPath));
+    outcome.Finding = CompareSaved(document, second.Records());
     if (outcome.Finding.empty())
-        outcome.Finding = CheckTree(*second.Document);
+        outcome.Finding = CheckTree(second.Records());
     if (outcome.Finding.empty())
-        outcome.Finding = CheckFolderTree(tree, *second.Document);
+        outcome.Finding = CheckFolderTree(tree, second.Records());
     if (outcome.Finding.empty())
         outcome.Finding = CompareLaterSaves(savedPath);
     return outcome;

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "list/ListLoader.h"
+#include "list/OpenList.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
 #include "list/TemporaryFolder.h"
@@ -67,11 +67,12 @@ TEST_F(LoadAndSave, LoadingReadsTheTreeAndLeavesNoFileAnywhere) {
     const auto data = test::Describe("D Docs\n  F a.txt\nF b\n").Data();
     const std::string list = MakeList("photos.dk", data);
     bool before = false;
-    LoadResult loaded = LoadList(list, nullptr, [&] { before = true; });
-    ASSERT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list, nullptr, [&] { before = true; });
+    ASSERT_EQ(loadedCode.Code, LoadCode::Done) << loadedCode.Detail;
     EXPECT_TRUE(before);
-    EXPECT_EQ(loaded.Document->NodeCount(), 4u);
-    EXPECT_EQ(loaded.Stamp, StampOfPath(list));
+    EXPECT_EQ(loaded.Records().NodeCount(), 4u);
+    EXPECT_EQ(loaded.Stamp(), StampOfPath(list));
     EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"});
     EXPECT_TRUE(Names(tmp).empty());
 }
@@ -97,9 +98,10 @@ TEST_F(LoadAndSave, OpeningAndSavingNeverTouchAFileTheyDidNotMake) {
         // An empty entry once truncated a bystander to nothing.
         const std::string empty = MakeList("empty-" + std::string(c.list), {});
         for (const std::string& path : {list, empty, list}) {
-            LoadResult loaded = LoadList(path, nullptr);
-            if (loaded.Document) {
-                ASSERT_EQ(SaveList(*loaded.Document, path).Error, SaveError::None) << c.list;
+            OpenList loaded;
+            const Result<LoadCode> loadedCode = loaded.Open(path);
+            if (loaded.IsOpen()) {
+                ASSERT_EQ(SaveList(loaded.Records(), path).Code, SaveCode::Done) << c.list;
             }
         }
         EXPECT_EQ(ListData(list), data) << c.list;
@@ -128,14 +130,14 @@ TEST_F(LoadAndSave, ManyProgramsOpenOneListAtOnce) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             for (int i = 0; i < 15; ++i)
-                if (LoadList(list, nullptr).Error != LoadError::None)
+                if (!OpenList().Open(list).Done())
                     _exit(1);
             _exit(0);
         }
         children.push_back(pid);
     }
     for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(LoadList(list, nullptr).Error, LoadError::None);
+        EXPECT_EQ(OpenList().Open(list).Code, LoadCode::Done);
     for (const pid_t pid : children) {
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -149,22 +151,23 @@ TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
     struct Case {
         const char* what;
         std::string list;
-        LoadError error;
+        LoadCode error;
         bool beforeReadRuns;
     };
     const Case cases[] = {
         {"not a list file", (test::WriteBytes(dir / "text.dk", {'h', 'i'}), dir / "text.dk"),
-         LoadError::ArchiveUnreadable, false},
-        {"empty data", MakeList("empty.dk", {}), LoadError::DataFileEmpty, false},
-        {"data ends inside a record", MakeList("cut.dk", cut), LoadError::DataTruncated, true},
+         LoadCode::ArchiveUnreadable, false},
+        {"empty data", MakeList("empty.dk", {}), LoadCode::DataFileEmpty, false},
+        {"data ends inside a record", MakeList("cut.dk", cut), LoadCode::DataTruncated, true},
         {"data ends inside the header", MakeList("short.dk", {1, 2, 3}),
-         LoadError::DataTruncated, true},
+         LoadCode::DataTruncated, true},
     };
     for (const Case& c : cases) {
         bool ran = false;
-        LoadResult loaded = LoadList(c.list, nullptr, [&] { ran = true; });
-        EXPECT_EQ(loaded.Error, c.error) << c.what;
-        EXPECT_FALSE(loaded.Document) << c.what;
+        OpenList loaded;
+        const Result<LoadCode> loadedCode = loaded.Open(c.list, nullptr, [&] { ran = true; });
+        EXPECT_EQ(loadedCode.Code, c.error) << c.what;
+        EXPECT_FALSE(loaded.IsOpen()) << c.what;
         EXPECT_EQ(ran, c.beforeReadRuns) << c.what;
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
@@ -174,40 +177,39 @@ TEST_F(LoadAndSave, MessagesInBothLanguages) {
     LocaleTexts texts;
     BuildInterfaceTexts(texts);
     struct Case {
-        LoadError error;
+        LoadCode error;
         const char* russian;
         const char* english;
     };
     const Case cases[] = {
-        {LoadError::ArchiveUnreadable, "Неудачная попытка разархивировать файл - /l/x.dk",
+        {LoadCode::ArchiveUnreadable, "Неудачная попытка разархивировать файл - /l/x.dk",
          "Unpack file error - /l/x.dk"},
-        {LoadError::UnpackFailed, "Неудачная попытка разархивировать файл - /l/x.dk",
+        {LoadCode::UnpackFailed, "Неудачная попытка разархивировать файл - /l/x.dk",
          "Unpack file error - /l/x.dk"},
-        {LoadError::DataFileEmpty, "Файл пуст!", "File is empty!"},
-        {LoadError::DataTruncated, "Ошибка при загрузке файла! Возможно он повреждён",
+        {LoadCode::DataFileEmpty, "Файл пуст!", "File is empty!"},
+        {LoadCode::DataTruncated, "Ошибка при загрузке файла! Возможно он повреждён",
          "Error loading file! Perhaps it is corrupted"},
     };
-    const std::string saved = currentLanguage;
     for (const Case& c : cases) {
-        currentLanguage = "rus";
+        texts.Language = "rus";
         EXPECT_EQ(LoadMessage(texts, c.error, "/l/x.dk"), c.russian);
-        currentLanguage = "eng";
+        texts.Language = "eng";
         EXPECT_EQ(LoadMessage(texts, c.error, "/l/x.dk"), c.english);
     }
-    currentLanguage = saved;
 }
 
 TEST_F(LoadAndSave, SavingAnUnchangedListReproducesItsData) {
     const auto data = test::Describe("root \"C:\\\"\nD Docs\n  F a.txt size=5\n").Data();
     const std::string list = MakeList("photos.dk", data);
-    LoadResult loaded = LoadList(list, nullptr);
-    ASSERT_TRUE(loaded.Document);
-    const SaveResult saved = SaveList(*loaded.Document, list);
-    ASSERT_EQ(saved.Error, SaveError::None);
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list);
+    ASSERT_TRUE(loaded.IsOpen());
+    const Result<SaveCode> saved = SaveList(loaded.Records(), list);
+    ASSERT_EQ(saved.Code, SaveCode::Done);
     auto expected = data;
     std::fill(expected.begin() + 256, expected.begin() + 512, 0); // the root's "C:\"
     EXPECT_EQ(ListData(list), expected);
-    EXPECT_EQ(saved.Written, StampOfPath(list));
+    EXPECT_EQ(loaded.Records().Source()->Stamp(), StampOfPath(list));
     EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"});
     EXPECT_TRUE(Names(tmp).empty());
 }
@@ -228,11 +230,12 @@ struct StepCounter : ProgressSink {
 
 TEST_F(LoadAndSave, TheProgressCoversWritingAndCompressing) {
     const std::string list = MakeList("big.dk", SyntheticData(40000)); // 24 MB of data
-    LoadResult loaded = LoadList(list, nullptr);
-    ASSERT_TRUE(loaded.Document);
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list);
+    ASSERT_TRUE(loaded.IsOpen());
     StepCounter counter;
-    ASSERT_EQ(SaveList(*loaded.Document, list, {&counter, nullptr}).Error, SaveError::None);
-    const std::int64_t total = SaveProgressTotal(*loaded.Document);
+    ASSERT_EQ(SaveList(loaded.Records(), list, {&counter, nullptr}).Code, SaveCode::Done);
+    const std::int64_t total = SaveProgressTotal(loaded.Records());
     EXPECT_GE(counter.steps, total) << "the bar reaches its end";
     EXPECT_LE(counter.steps, total + 1) << "one more step, for the root";
     EXPECT_GE(counter.advances, 3) << "the bar moves while compressing";
@@ -241,12 +244,13 @@ TEST_F(LoadAndSave, TheProgressCoversWritingAndCompressing) {
 TEST_F(LoadAndSave, ACancelledSaveLeavesTheListByteForByte) {
     const std::string list = MakeList("photos.dk", SyntheticData(40000));
     const auto before = ReadBytes(list);
-    LoadResult loaded = LoadList(list, nullptr);
-    const std::int64_t total = SaveProgressTotal(*loaded.Document);
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list);
+    const std::int64_t total = SaveProgressTotal(loaded.Records());
     // While the records are written, early and late in the compression.
     for (const std::int64_t at : {std::int64_t{2}, total / 5, total * 9 / 10}) {
         StepCounter cancel(at);
-        EXPECT_EQ(SaveList(*loaded.Document, list, {&cancel, nullptr}).Error, SaveError::Cancelled)
+        EXPECT_EQ(SaveList(loaded.Records(), list, {&cancel, nullptr}).Code, SaveCode::Cancelled)
             << at;
         EXPECT_EQ(ReadBytes(list), before) << at;
         EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"}) << at;
@@ -333,23 +337,26 @@ TEST_F(LoadAndSave, GigabytesOfZerosAreRefusedWithoutExhaustingMemory) {
     ASSERT_EQ(zip_close(archive), 0);
     ASSERT_LT(test::ReadBytes(list).size(), 2u << 20) << "a small file";
 
-    LoadResult loaded = LoadList(list, nullptr);
-    EXPECT_EQ(loaded.Error, LoadError::DataTruncated);
-    EXPECT_FALSE(loaded.Document);
+    OpenList loaded;
+
+    const Result<LoadCode> loadedCode = loaded.Open(list);
+    EXPECT_EQ(loadedCode.Code, LoadCode::DataTruncated);
+    EXPECT_FALSE(loaded.IsOpen());
     EXPECT_TRUE(Names(tmp).empty());
 }
 
 TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     const std::string list = MakeList("photos.dk", test::Describe("F a\nF b\nF c\n").Data());
     const auto before = ReadBytes(list);
-    LoadResult loaded = LoadList(list, nullptr);
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list);
     // The disk fills up while the new archive is written.
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(SaveList(*loaded.Document, list).Error == SaveError::PackFailed ? 0 : 1);
+        _exit(SaveList(loaded.Records(), list).Code == SaveCode::PackFailed ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -360,7 +367,7 @@ TEST_F(LoadAndSave, AFailingSaveLeavesTheListByteForByte) {
     // A save writes straight into the list's folder: a missing temporary
     // folder does not stop it.
     test::ScopedEnv gone("TMP", (dir / "gone").c_str());
-    EXPECT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
+    EXPECT_EQ(SaveList(loaded.Records(), list).Code, SaveCode::Done);
 }
 
 // Where a save goes and what the new file is: through a link to its target,
@@ -378,10 +385,11 @@ TEST_F(LoadAndSave, SavingReplacesTheFileTheListNames) {
     const std::string odd = MakeList("\xff\xfe list.dk", data);
     const std::string longest = MakeList(std::string(252, 'n') + ".dk", data);
     for (const std::string& path : {dir / "link.dk", odd, longest}) {
-        LoadResult loaded = LoadList(path, nullptr);
-        ASSERT_TRUE(loaded.Document) << path;
-        const SaveResult result = SaveList(*loaded.Document, path, {nullptr, &loaded.Stamp});
-        EXPECT_EQ(result.Error, SaveError::None) << path << ": " << result.Detail;
+        OpenList loaded;
+        const Result<LoadCode> loadedCode = loaded.Open(path);
+        ASSERT_TRUE(loaded.IsOpen()) << path;
+        const Result<SaveCode> result = SaveList(loaded.Records(), path, {nullptr, &loaded.Stamp()});
+        EXPECT_EQ(result.Code, SaveCode::Done) << path << ": " << result.Detail;
         EXPECT_EQ(ListData(path), saved) << path;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.dk"));
@@ -401,8 +409,9 @@ TEST_F(LoadAndSave, TheNewListKeepsTheOldOnesOwnerAndMode) {
     }
     struct stat before {};
     ::stat(list.c_str(), &before);
-    LoadResult loaded = LoadList(list, nullptr);
-    ASSERT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list);
+    ASSERT_EQ(SaveList(loaded.Records(), list).Code, SaveCode::Done);
     struct stat after {};
     ::stat(list.c_str(), &after);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -412,8 +421,8 @@ TEST_F(LoadAndSave, TheNewListKeepsTheOldOnesOwnerAndMode) {
     // A list nobody may write stays as it is, for root as for anybody.
     ::chmod(list.c_str(), 0444);
     const auto bytes = ReadBytes(list);
-    const SaveResult refused = SaveList(*loaded.Document, list);
-    EXPECT_EQ(refused.Error, SaveError::PackFailed);
+    const Result<SaveCode> refused = SaveList(loaded.Records(), list);
+    EXPECT_EQ(refused.Code, SaveCode::PackFailed);
     EXPECT_NE(refused.Detail.find("read-only"), std::string::npos) << refused.Detail;
     EXPECT_EQ(ReadBytes(list), bytes);
 }
@@ -440,14 +449,15 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
     };
     for (const Case& c : cases) {
         const std::string list = MakeList("photos.dk", first);
-        LoadResult loaded = LoadList(list, nullptr);
-        ASSERT_TRUE(loaded.Document);
+        OpenList loaded;
+        const Result<LoadCode> loadedCode = loaded.Open(list);
+        ASSERT_TRUE(loaded.IsOpen());
         c.change(list);
         const bool existed = std::filesystem::exists(list);
         const auto now = existed ? ReadBytes(list) : std::vector<std::uint8_t>{};
         StepCounter progress;
-        const SaveResult refused = SaveList(*loaded.Document, list, {&progress, &loaded.Stamp});
-        EXPECT_EQ(refused.Error, SaveError::ListChanged) << c.what;
+        const Result<SaveCode> refused = SaveList(loaded.Records(), list, {&progress, &loaded.Stamp()});
+        EXPECT_EQ(refused.Code, SaveCode::ListChanged) << c.what;
         EXPECT_EQ(std::filesystem::exists(list), existed) << c.what;
         if (existed) {
             EXPECT_EQ(ReadBytes(list), now) << c.what;
@@ -455,14 +465,14 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
         // The user said to overwrite. A file written over in place no longer
         // holds the bytes the program did not read: that is asked too.
-        const SaveResult overwrite = SaveList(*loaded.Document, list);
+        const Result<SaveCode> overwrite = SaveList(loaded.Records(), list);
         if (std::string_view(c.what) == "rewritten in place") {
-            EXPECT_EQ(overwrite.Error, SaveError::OriginalGone);
+            EXPECT_EQ(overwrite.Code, SaveCode::OriginalGone);
             SaveOptions fromFields;
             fromFields.FromFields = true;
-            EXPECT_EQ(SaveList(*loaded.Document, list, fromFields).Error, SaveError::None);
+            EXPECT_EQ(SaveList(loaded.Records(), list, fromFields).Code, SaveCode::Done);
         } else {
-            EXPECT_EQ(overwrite.Error, SaveError::None) << c.what;
+            EXPECT_EQ(overwrite.Code, SaveCode::Done) << c.what;
         }
         EXPECT_EQ(ListData(list), first) << c.what;
     }
@@ -472,19 +482,20 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
 // beside it; its temporary folder goes at the next start.
 TEST_F(LoadAndSave, AKilledSaveLeavesNothingBesideTheList) {
     const std::string list = MakeList("photos.dk", SyntheticData(40000));
-    LoadResult loaded = LoadList(list, nullptr);
-    ASSERT_TRUE(loaded.Document);
+    OpenList loaded;
+    const Result<LoadCode> loadedCode = loaded.Open(list);
+    ASSERT_TRUE(loaded.IsOpen());
     for (const int delay : {0, 20, 60, 150, 400, 1000}) {
         const pid_t child = ::fork();
         if (child == 0) {
-            SaveList(*loaded.Document, list);
+            SaveList(loaded.Records(), list);
             _exit(0);
         }
         ::usleep(static_cast<useconds_t>(delay) * 1000);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         EXPECT_EQ(ListFolderNames(), std::vector<std::string>{"photos.dk"}) << delay;
-        EXPECT_EQ(LoadList(list, nullptr).Error, LoadError::None) << delay;
+        EXPECT_EQ(OpenList().Open(list).Code, LoadCode::Done) << delay;
         RemoveStaleTemporaryFolders();
         EXPECT_TRUE(Names(tmp).empty()) << delay;
     }

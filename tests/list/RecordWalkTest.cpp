@@ -272,11 +272,10 @@ TEST(RecordWalk, WalkListFeedsTheWalkTheListsData) {
 
         Recording walk;
         walk.refuseAt = c.refuse ? Pick(random, c.records) : None;
-        const LoadResult walked = WalkList(list, walk, c.where);
+        const Result<LoadCode> walked = WalkList(list, walk, c.where);
         const std::size_t arrived = std::min(c.records, (cut - HeaderBytes) / ListRecord::Bytes);
-        EXPECT_EQ(walked.Error, c.cut || c.refuse ? LoadError::DataTruncated : LoadError::None)
+        EXPECT_EQ(walked.Code, c.cut || c.refuse ? LoadCode::DataTruncated : LoadCode::Done)
             << walked.Detail;
-        EXPECT_FALSE(walked.Document);
         EXPECT_EQ(Difference(walk.events, Expected(all, arrived, walk.refuseAt)), "");
     }
 }

@@ -103,9 +103,25 @@ protected:
     }
 
     std::unique_ptr<ListDocument> Open(const std::string& path) {
-        LoadResult loaded = LoadList(path, nullptr);
-        EXPECT_EQ(loaded.Error, LoadError::None) << loaded.Detail;
-        return std::move(loaded.Document);
+        std::unique_ptr<ListDocument> document;
+        const Result<LoadCode> loaded = LoadList(path, nullptr, document);
+        EXPECT_TRUE(loaded.Done()) << loaded.Detail;
+        return document;
+    }
+
+    // A save, and how many chunks it copied from the old file.
+    struct Saved {
+        SaveCode Code = SaveCode::Done;
+        std::string Detail;
+        std::size_t CopiedChunks = 0;
+    };
+    static Saved Save(ListDocument& document, const std::string& path, SaveOptions options = {}) {
+        Saved saved;
+        options.CopiedChunks = &saved.CopiedChunks;
+        Result<SaveCode> result = SaveList(document, path, options);
+        saved.Code = result.Code;
+        saved.Detail = std::move(result.Detail);
+        return saved;
     }
 };
 
@@ -117,7 +133,7 @@ TEST_F(SaveFromFile, ProducerListsComeBackByteForByteButForTheChanges) {
     ASSERT_EQ(document->NodeCount(), Records);
 
     // Unchanged: every byte but the root's full path.
-    ASSERT_EQ(SaveList(*document, list).Error, SaveError::None);
+    ASSERT_EQ(SaveList(*document, list).Code, SaveCode::Done);
     EXPECT_TRUE(ListData(list) == Expected(*document, original, PutChanges));
 
     // Changes in the first record of the list, in the record a chunk's end
@@ -128,16 +144,16 @@ TEST_F(SaveFromFile, ProducerListsComeBackByteForByteButForTheChanges) {
         record.SetMarkedBelow(-5);
         record.SetComment("keep");
     }
-    const SaveResult later = SaveList(*document, list);
-    ASSERT_EQ(later.Error, SaveError::None) << later.Detail;
+    const Saved later = Save(*document, list);
+    ASSERT_EQ(later.Code, SaveCode::Done) << later.Detail;
     const std::vector<std::uint8_t> expected = Expected(*document, original, PutChanges);
     EXPECT_TRUE(ListData(list) == expected);
     EXPECT_EQ(later.CopiedChunks, 0u) << "every chunk holds a change";
 
     // One change in the first chunk: the other two are copied.
     document->Node(2).Record.SetMark(mark::Needed);
-    const SaveResult copied = SaveList(*document, list);
-    ASSERT_EQ(copied.Error, SaveError::None) << copied.Detail;
+    const Saved copied = Save(*document, list);
+    ASSERT_EQ(copied.Code, SaveCode::Done) << copied.Detail;
     EXPECT_EQ(copied.CopiedChunks, 2u);
     const std::vector<std::uint8_t> changedAgain = Expected(*document, original, PutChanges);
     EXPECT_TRUE(ListData(list) == changedAgain);
@@ -146,8 +162,8 @@ TEST_F(SaveFromFile, ProducerListsComeBackByteForByteButForTheChanges) {
     SaveOptions full;
     full.Reuse = false;
     const std::string fullPath = dir / "full.dk";
-    const SaveResult everything = SaveList(*document, fullPath, full);
-    ASSERT_EQ(everything.Error, SaveError::None);
+    const Saved everything = Save(*document, fullPath, full);
+    ASSERT_EQ(everything.Code, SaveCode::Done);
     EXPECT_EQ(everything.CopiedChunks, 0u);
     EXPECT_TRUE(ListData(fullPath) == changedAgain);
     // And the list opens again with the changes.
@@ -172,13 +188,13 @@ TEST_F(SaveFromFile, ReorderedEntriesComeFromTheirPlaceInTheFile) {
     std::rotate((*folder)->Children.begin(), (*folder)->Children.begin() + 1,
                 (*folder)->Children.end());
     const std::vector<std::uint8_t> expected = Expected(*document, original, PutChanges);
-    ASSERT_EQ(SaveList(*document, list).Error, SaveError::None);
+    ASSERT_EQ(SaveList(*document, list).Code, SaveCode::Done);
     EXPECT_TRUE(ListData(list) == expected);
 
     document->Node(7).Record.SetMark(mark::Needed);
     const std::vector<std::uint8_t> data = ListData(list);
-    const SaveResult later = SaveList(*document, list);
-    ASSERT_EQ(later.Error, SaveError::None) << later.Detail;
+    const Saved later = Save(*document, list);
+    ASSERT_EQ(later.Code, SaveCode::Done) << later.Detail;
     EXPECT_EQ(later.CopiedChunks, 2u);
     EXPECT_TRUE(ListData(list) == Expected(*document, data, PutChanges));
 }
@@ -191,7 +207,7 @@ TEST_F(SaveFromFile, AListReplacedByRenameStillSavesFromItsOldBytes) {
     const std::string other = MakeList("other.dk", test::Describe("F other.txt\n").Data());
     std::filesystem::rename(other, list);
     document->Node(1).Record.SetMark(mark::Needed);
-    ASSERT_EQ(SaveList(*document, list).Error, SaveError::None);
+    ASSERT_EQ(SaveList(*document, list).Code, SaveCode::Done);
     EXPECT_TRUE(ListData(list) == Expected(*document, original, PutChanges));
 }
 
@@ -202,7 +218,7 @@ TEST_F(SaveFromFile, AChunkRecordThatLiesIsFoundOutAndEverythingIsCompressed) {
     const std::string ours = dir / "ours.dk";
     {
         auto document = Open(MakeList("producer.dk", original));
-        ASSERT_EQ(SaveList(*document, ours).Error, SaveError::None);
+        ASSERT_EQ(SaveList(*document, ours).Code, SaveCode::Done);
     }
     const auto readField = [&] {
         zip_t* archive = zip_open(ours.c_str(), ZIP_RDONLY, nullptr);
@@ -253,8 +269,8 @@ TEST_F(SaveFromFile, AChunkRecordThatLiesIsFoundOutAndEverythingIsCompressed) {
         ASSERT_TRUE(document) << c.what;
         document->Node(Records - 1).Record.SetMark(mark::Needed);
         const std::vector<std::uint8_t> expected = Expected(*document, original, PutChanges);
-        const SaveResult saved = SaveList(*document, list);
-        ASSERT_EQ(saved.Error, SaveError::None) << c.what << ": " << saved.Detail;
+        const Saved saved = Save(*document, list);
+        ASSERT_EQ(saved.Code, SaveCode::Done) << c.what << ": " << saved.Detail;
         EXPECT_EQ(saved.CopiedChunks, 0u) << c.what;
         EXPECT_TRUE(ListData(list) == expected) << c.what;
     }
@@ -268,7 +284,7 @@ TEST_F(SaveFromFile, OtherZipReadersReadSavedLists) {
     {
         auto document = Open(MakeList("producer.dk", original));
         document->Node(3).Record.SetComment("keep");
-        ASSERT_EQ(SaveList(*document, saved).Error, SaveError::None);
+        ASSERT_EQ(SaveList(*document, saved).Code, SaveCode::Done);
     }
     const std::string zip64 = dir / "zip64.dk";
     ASSERT_EQ(

@@ -18,7 +18,8 @@ namespace dk {
 namespace {
 
 struct CommentFixture {
-    LocaleTexts texts = test::BuiltTexts();
+    explicit CommentFixture(const char* language = "rus") : texts(test::BuiltTexts(language)) {}
+    LocaleTexts texts;
     CommentDialog form{texts};
     QPlainTextEdit* edit() { return form.findChild<QPlainTextEdit*>("commentEdit"); }
     QPushButton* ok() { return form.findChild<QPushButton*>("applyButton"); }
@@ -46,8 +47,7 @@ TEST(CommentDialog, TitleNamesTheEntryInEitherLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.kind);
-        test::ScopedLanguage language(c.language);
-        CommentFixture dialog;
+        CommentFixture dialog(c.language);
         dialog.form.SetCommentKind(c.kind);
         dialog.form.SetCommentTarget(QString::fromUtf8(c.target));
         dialog.form.open();

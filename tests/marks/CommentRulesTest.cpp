@@ -81,15 +81,14 @@ TEST(CommentRules, TheRecordGetsCodePageBytesThatFit) {
         cyrillic += "ж";
     EXPECT_EQ(CommentBytes(*utf8, cyrillic), cyrillic.substr(0, 254));
 
-    WindowState state;
-    state.Document = test::LoadDescription("F a comment=old\n");
-    state.Codec = TextCodec::Create(DefaultEncoding);
-    ListNode& a = *state.Root()->Children[0];
-    ApplyComment(state, a, std::string(300, 'z'));
-    EXPECT_TRUE(state.ListChanged);
+    OpenList list;
+    list.Adopt(test::LoadDescription("F a comment=old\n"));
+    ListNode& a = *list.Root()->Children[0];
+    ApplyComment(list, a, std::string(300, 'z'));
+    EXPECT_TRUE(list.Changed());
     EXPECT_EQ(a.Record->Comment(), std::string(255, 'z'));
     EXPECT_EQ(a.Record->Bytes().Raw[ListRecord::CommentOffset + 255], 0) << "still terminated";
-    ApplyComment(state, a, "");
+    ApplyComment(list, a, "");
     EXPECT_EQ(a.Record->Comment(), "");
 }
 

@@ -1,9 +1,9 @@
 #include "marks/Marks.h"
 #include "TestSupport.h"
+#include "browse/BrowseState.h"
 #include "browse/ListFolder.h"
 #include "browse/ShowSearchResults.h"
-#include "list/ListLoader.h"
-#include "list/ListSaver.h"
+#include "list/OpenList.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -11,17 +11,16 @@
 namespace dk {
 namespace {
 
-// A list loaded into the window's state with one folder listed, as the
-// window has it when a mark command runs.
-struct Window {
-    WindowState state;
+// A list opened with one folder listed, as it is when a mark command runs.
+struct Listed {
+    OpenList list;
+    BrowseState browse;
 
-    explicit Window(const std::string& description, const std::string& folder = "") {
-        state.Document = test::LoadDescription(description);
-        state.Codec = TextCodec::Create(DefaultEncoding);
+    explicit Listed(const std::string& description, const std::string& folder = "") {
+        list.Adopt(test::LoadDescription(description));
         List(folder);
     }
-    ListNode& Root() { return *state.Root(); }
+    ListNode& Root() { return *list.Root(); }
     ListNode& At(const std::string& path) {
         ListNode* node = test::At(Root(), path);
         EXPECT_TRUE(node) << path;
@@ -35,14 +34,18 @@ struct Window {
             path += test::Enc(folder.substr(start, end - start)) + "*";
             start = end + 1;
         }
-        ASSERT_TRUE(ListFolder(state.Shown, path, Root(), ""));
+        ASSERT_TRUE(ListFolder(browse.Shown, path, Root(), ""));
     }
     std::size_t RowOf(const std::string& name) const {
-        for (std::size_t row = 0; row < state.Shown.RowCount(); ++row)
-            if (state.Shown.Caption(row) == test::Enc(name))
+        for (std::size_t row = 0; row < browse.Shown.RowCount(); ++row)
+            if (browse.Shown.Caption(row) == test::Enc(name))
                 return row;
         ADD_FAILURE() << "no row " << name;
         return 0;
+    }
+    // The command on the entries of the selected rows.
+    bool MarkRows(MarkCommand command, const std::vector<std::size_t>& rows) {
+        return MarkEntries(list, command, SelectedEntries(browse.Shown, rows));
     }
     std::uint8_t Mark(const std::string& path) { return At(path).Record->Mark(); }
     std::int32_t Counter(const std::string& path) {
@@ -70,23 +73,23 @@ void CheckTable(MarkCommand command, const std::vector<TableRow>& table) {
         if (row.kind == KindFolder)
             description += "      F x mark=1\n      F y mark=2\n";
         description += "    F other mark=1\n";
-        Window window(description, "A/B");
-        EXPECT_TRUE(RunMarkCommand(window.state, command, {window.RowOf("e")}));
-        EXPECT_TRUE(window.state.ListChanged);
+        Listed listed(description, "A/B");
+        EXPECT_TRUE(listed.MarkRows(command, {listed.RowOf("e")}));
+        EXPECT_TRUE(listed.list.Changed());
 
-        EXPECT_EQ(window.Mark("A/B/e"), row.after);
-        EXPECT_EQ(window.Mark("A/B/other"), 1) << "only the selected entry";
+        EXPECT_EQ(listed.Mark("A/B/e"), row.after);
+        EXPECT_EQ(listed.Mark("A/B/other"), 1) << "only the selected entry";
         if (row.kind == KindFolder) {
-            EXPECT_EQ(window.Mark("A/B/e/x"), row.subtree ? row.after : 1);
-            EXPECT_EQ(window.Mark("A/B/e/y"), row.subtree ? row.after : 2);
+            EXPECT_EQ(listed.Mark("A/B/e/x"), row.subtree ? row.after : 1);
+            EXPECT_EQ(listed.Mark("A/B/e/y"), row.subtree ? row.after : 2);
         }
         // Marking a folder with k nodes below it adds k to its own counter
         // and k + 1 to each named ancestor's, whatever the value given.
         const std::int32_t above = row.subtree ? 3 : row.delta;
-        EXPECT_EQ(window.Counter("A/B/e"), row.subtree ? 32 : 30);
-        EXPECT_EQ(window.Counter("A/B"), 20 + above);
-        EXPECT_EQ(window.Counter("A"), 10 + above);
-        EXPECT_EQ(window.Counter(""), 5 + above);
+        EXPECT_EQ(listed.Counter("A/B/e"), row.subtree ? 32 : 30);
+        EXPECT_EQ(listed.Counter("A/B"), 20 + above);
+        EXPECT_EQ(listed.Counter("A"), 10 + above);
+        EXPECT_EQ(listed.Counter(""), 5 + above);
     }
 }
 
@@ -133,7 +136,7 @@ TEST(MarkCommands, ClearTable) {
 TEST(MarkCommands, AFolderGivesItsValueThroughFoldersOnly) {
     // Below a record that is not a folder nothing is visited, and the walk up
     // stops at the first ancestor without a name.
-    Window window("D A\n"
+    Listed listed("D A\n"
                   "  D B\n"
                   "    F f mark=2\n"
                   "      F under mark=2\n"
@@ -142,12 +145,12 @@ TEST(MarkCommands, AFolderGivesItsValueThroughFoldersOnly) {
                   "      D h\n"
                   "        F i\n",
                   "A");
-    ASSERT_TRUE(MarkNeeded(window.state, {window.RowOf("B")}));
-    ListNode& unnamed = *window.At("A/B").Children[1];
+    ASSERT_TRUE(listed.MarkRows(MarkCommand::Needed, {listed.RowOf("B")}));
+    ListNode& unnamed = *listed.At("A/B").Children[1];
     ASSERT_TRUE(unnamed.Record->Name().empty());
-    EXPECT_EQ(window.Mark("A/B"), 1);
-    EXPECT_EQ(window.Mark("A/B/f"), 1);
-    EXPECT_EQ(window.Mark("A/B/f/under"), 2);
+    EXPECT_EQ(listed.Mark("A/B"), 1);
+    EXPECT_EQ(listed.Mark("A/B/f"), 1);
+    EXPECT_EQ(listed.Mark("A/B/f/under"), 2);
     EXPECT_EQ(unnamed.Record->Mark(), 1);
     EXPECT_EQ(unnamed.Children[1]->Children[0]->Record->Mark(), 1);
     // Set: B, f, the unnamed folder, g, h and i. The walks of g and h stop at
@@ -155,29 +158,29 @@ TEST(MarkCommands, AFolderGivesItsValueThroughFoldersOnly) {
     // unnamed folder reach B and above.
     EXPECT_EQ(unnamed.Record->MarkedBelow(), 100);
     EXPECT_EQ(unnamed.Children[1]->Record->MarkedBelow(), 1);
-    EXPECT_EQ(window.Counter("A/B"), 2);
-    EXPECT_EQ(window.Counter("A"), 3);
-    EXPECT_EQ(window.Counter(""), 3);
+    EXPECT_EQ(listed.Counter("A/B"), 2);
+    EXPECT_EQ(listed.Counter("A"), 3);
+    EXPECT_EQ(listed.Counter(""), 3);
 }
 
 TEST(MarkCommands, OnlyTheEntriesOfSelectedRowsCount) {
-    Window window("D A\n  F r1\n  F r2\n  F r3\n  F r4\n  F r5\n  F r6\n", "A");
-    ASSERT_TRUE(window.state.Shown.HasParentRow);
+    Listed listed("D A\n  F r1\n  F r2\n  F r3\n  F r4\n  F r5\n  F r6\n", "A");
+    ASSERT_TRUE(listed.browse.Shown.HasParentRow);
 
-    EXPECT_FALSE(MarkNeeded(window.state, {}));
-    EXPECT_FALSE(MarkNeeded(window.state, {0})) << "the \"..\" row alone";
-    EXPECT_FALSE(ClearMarks(window.state, {0, 99})) << "and a row beyond the entries";
-    EXPECT_FALSE(window.state.ListChanged);
-    EXPECT_EQ(window.Counter("A"), 0);
+    EXPECT_FALSE(listed.MarkRows(MarkCommand::Needed, {}));
+    EXPECT_FALSE(listed.MarkRows(MarkCommand::Needed, {0})) << "the \"..\" row alone";
+    EXPECT_FALSE(listed.MarkRows(MarkCommand::Clear, {0, 99})) << "and a row beyond the entries";
+    EXPECT_FALSE(listed.list.Changed());
+    EXPECT_EQ(listed.Counter("A"), 0);
 
     // Rows 2 and 5, given in any order and twice: r2 and r5, once each.
-    EXPECT_TRUE(MarkNeeded(window.state, {5, 0, 2, 5}));
-    EXPECT_TRUE(window.state.ListChanged);
+    EXPECT_TRUE(listed.MarkRows(MarkCommand::Needed, {5, 0, 2, 5}));
+    EXPECT_TRUE(listed.list.Changed());
     for (const char* name : {"r1", "r3", "r4", "r6"})
-        EXPECT_EQ(window.Mark(std::string("A/") + name), 0) << name;
-    EXPECT_EQ(window.Mark("A/r2"), 1);
-    EXPECT_EQ(window.Mark("A/r5"), 1);
-    EXPECT_EQ(window.Counter("A"), 2);
+        EXPECT_EQ(listed.Mark(std::string("A/") + name), 0) << name;
+    EXPECT_EQ(listed.Mark("A/r2"), 1);
+    EXPECT_EQ(listed.Mark("A/r5"), 1);
+    EXPECT_EQ(listed.Counter("A"), 2);
 }
 
 TEST(MarkCommands, InTheResultViewLaterRowsSeeTheMarksOfEarlierOnes) {
@@ -189,21 +192,21 @@ TEST(MarkCommands, InTheResultViewLaterRowsSeeTheMarksOfEarlierOnes) {
         std::uint8_t file;
     };
     for (const Case& c : {Case{{"Docs", "Docs/a.txt"}, 0}, Case{{"Docs/a.txt", "Docs"}, 1}}) {
-        Window window("D Docs\n  F a.txt\n  F b.txt\n");
+        Listed listed("D Docs\n  F a.txt\n  F b.txt\n");
         SearchState search;
         search.SearchBase = "C:";
         for (const std::string& path : c.results) {
-            search.SearchResults.push_back(&window.At(path));
+            search.SearchResults.push_back(&listed.At(path));
             search.ResultPaths.push_back("C:\\" + path);
         }
-        ShowSearchResults(window.state.Shown, search);
-        ASSERT_TRUE(MarkNeeded(window.state, {1, 0}));
-        EXPECT_EQ(window.Mark("Docs"), 1);
-        EXPECT_EQ(window.Mark("Docs/b.txt"), 1);
-        EXPECT_EQ(window.Mark("Docs/a.txt"), c.file) << c.results[0];
+        ShowSearchResults(listed.browse.Shown, search);
+        ASSERT_TRUE(listed.MarkRows(MarkCommand::Needed, {1, 0}));
+        EXPECT_EQ(listed.Mark("Docs"), 1);
+        EXPECT_EQ(listed.Mark("Docs/b.txt"), 1);
+        EXPECT_EQ(listed.Mark("Docs/a.txt"), c.file) << c.results[0];
         // Docs' subtree: +2 on Docs, +3 on the root; the file: +1 or -1 more.
-        EXPECT_EQ(window.Counter("Docs"), c.file ? 3 : 1);
-        EXPECT_EQ(window.Counter(""), c.file ? 4 : 2);
+        EXPECT_EQ(listed.Counter("Docs"), c.file ? 3 : 1);
+        EXPECT_EQ(listed.Counter(""), c.file ? 4 : 2);
     }
 }
 
@@ -215,15 +218,15 @@ TEST(MarkCommands, AfterASaveTheRootsCounterStays) {
     ASSERT_TRUE(
         test::Describe("root \"D:\\Data\" marked=7\nD A\n  F a\n").WriteListFile(list, &error))
         << error;
-    LoadResult loaded = LoadList(list, nullptr);
-    ASSERT_EQ(loaded.Error, LoadError::None);
-    ASSERT_EQ(SaveList(*loaded.Document, list).Error, SaveError::None);
+    OpenList opened;
+    ASSERT_TRUE(opened.Open(list).Done());
+    ASSERT_TRUE(opened.Save().Done());
 
-    ListNode& root = *loaded.Document->Root();
+    ListNode& root = *opened.Root();
     ASSERT_TRUE(root.Record->Name().empty());
     ListNode& a = *test::At(root, "A/a");
     std::vector<ListNode*> entries{&a};
-    ApplyMarkCommand(*loaded.Document, MarkCommand::Needed, entries);
+    ApplyMarkCommand(opened.Records(), MarkCommand::Needed, entries);
     EXPECT_EQ(a.Parent->Record->MarkedBelow(), 1);
     EXPECT_EQ(root.Record->MarkedBelow(), 7);
 }
@@ -363,14 +366,14 @@ TEST(MarkCommands, ADeepChainOfSelectedFoldersTakesOnePass) {
 }
 
 TEST(MarkCommands, ContextMenu) {
-    Window window("D A\n  F a\n  F b\n", "A");
-    EXPECT_EQ(ContextMenuFor(window.state.Shown, {}), (ContextMenuDecision{true, false}));
-    EXPECT_EQ(ContextMenuFor(window.state.Shown, {2, 0}), (ContextMenuDecision{false, false}))
+    Listed listed("D A\n  F a\n  F b\n", "A");
+    EXPECT_EQ(ContextMenuFor(listed.browse.Shown, {}), (ContextMenuDecision{true, false}));
+    EXPECT_EQ(ContextMenuFor(listed.browse.Shown, {2, 0}), (ContextMenuDecision{false, false}))
         << "\"..\" is the first selected row";
-    EXPECT_EQ(ContextMenuFor(window.state.Shown, {2, 1}), (ContextMenuDecision{false, true}));
-    window.List("");
-    EXPECT_EQ(ContextMenuFor(window.state.Shown, {0}), (ContextMenuDecision{false, true}));
-    EXPECT_FALSE(window.state.ListChanged);
+    EXPECT_EQ(ContextMenuFor(listed.browse.Shown, {2, 1}), (ContextMenuDecision{false, true}));
+    listed.List("");
+    EXPECT_EQ(ContextMenuFor(listed.browse.Shown, {0}), (ContextMenuDecision{false, true}));
+    EXPECT_FALSE(listed.list.Changed());
 }
 
 } // namespace

@@ -30,9 +30,8 @@ TEST(BusyWindow, PanelShowsTheTextOfTheSender) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.sender.value_or(-1)));
-        test::ScopedLanguage language(c.language);
         LocaleTexts texts;
-        BuildInterfaceTexts(texts);
+        BuildInterfaceTexts(texts, c.language);
         QPointer<BusyWindow> form = new BusyWindow(texts);
         form->ShowBusy(c.sender);
         EXPECT_TRUE(form->isVisible());

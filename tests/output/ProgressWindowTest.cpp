@@ -22,8 +22,9 @@ void DeleteClosedWindows() {
 
 // A progress window as a run holds it: made fresh, deleting itself on close.
 struct ProgressRun {
+    explicit ProgressRun(const char* language = "rus") : texts(test::BuiltTexts(language)) {}
     ~ProgressRun() { delete form.data(); }
-    LocaleTexts texts = test::BuiltTexts();
+    LocaleTexts texts;
     QPointer<ProgressWindow> form = new ProgressWindow(texts);
     template <class T> T* child(const char* name) { return form->findChild<T*>(name); }
 
@@ -42,8 +43,7 @@ struct ProgressRun {
 };
 
 TEST(ProgressWindow, RunShowsOnlyTheBarAndFinishRestoresTheFirstLook) {
-    test::ScopedLanguage english("eng");
-    ProgressRun run;
+    ProgressRun run("eng");
     run.ExpectFirstLook();
     EXPECT_EQ(run.child<QLabel>("folderCountLabel")->text(), "0");
     EXPECT_EQ(run.child<QPushButton>("cancelButton")->text(), "Cancel");

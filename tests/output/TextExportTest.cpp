@@ -133,11 +133,7 @@ protected:
     std::unique_ptr<ListDocument> document = test::LoadDescription(WorkedExample);
     std::string lastFolder;
     LocaleTexts texts;
-    void SetUp() override {
-        currentLanguage = "eng";
-        BuildInterfaceTexts(texts);
-    }
-    void TearDown() override { currentLanguage = "rus"; }
+    void SetUp() override { BuildInterfaceTexts(texts, "eng"); }
 };
 
 TEST_F(ExportToFile, ReplacesAnExistingFileWithTheExport) {

@@ -10,28 +10,28 @@ namespace {
 
 using test::Enc;
 
-// The window's state with a list loaded, before any search.
-struct Window {
-    WindowState state;
+// A list opened and nothing searched yet.
+struct Searched {
+    OpenList list;
+    BrowseState browse;
 
-    explicit Window(std::unique_ptr<ListDocument> document) {
-        state.Document = std::move(document);
-        state.Codec = TextCodec::Create(DefaultEncoding);
+    explicit Searched(std::unique_ptr<ListDocument> document) {
+        list.Adopt(std::move(document));
     }
-    explicit Window(const std::string& description) : Window(test::LoadDescription(description)) {}
+    explicit Searched(const std::string& description) : Searched(test::LoadDescription(description)) {}
 
-    SearchOutcome Search(const std::string& utf8Mask) { return RunSearch(state, Enc(utf8Mask)); }
+    SearchCode Search(const std::string& utf8Mask) { return RunSearch(browse, list, Enc(utf8Mask)).Code; }
 
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
-        for (std::size_t row = 0; row < state.Shown.RowCount(); ++row)
-            captions.push_back(state.Codec->Decode(state.Shown.Caption(row)));
+        for (std::size_t row = 0; row < browse.Shown.RowCount(); ++row)
+            captions.push_back(list.Codec().Decode(browse.Shown.Caption(row)));
         return captions;
     }
     std::vector<std::string> Paths() const {
         std::vector<std::string> paths;
-        for (std::size_t i = 0; i < state.Search.ResultPaths.size(); ++i)
-            paths.push_back(state.Codec->Decode(state.Search.ResultPaths[i]));
+        for (std::size_t i = 0; i < browse.Search.ResultPaths.size(); ++i)
+            paths.push_back(list.Codec().Decode(browse.Search.ResultPaths[i]));
         return paths;
     }
 };
@@ -52,19 +52,19 @@ TEST(Search, PathsStartAtTheRootsNameAndCaptionsAreRelativeToIt) {
         {"E:\\Фото\\", "E:\\Фото", "E:\\Фото\\Docs\\readme.txt"},
     };
     for (const Case& c : cases) {
-        Window window("root \"" + std::string(c.root) + "\"\nD Docs\n  F readme.txt\nF other\n");
-        ASSERT_EQ(window.Search("readme"), SearchOutcome::Shown);
-        EXPECT_EQ(window.state.Search.SearchBase, Enc(c.base)) << c.root;
-        EXPECT_EQ(window.Paths(), Texts{c.path}) << c.root;
-        EXPECT_EQ(window.Captions(), Texts{"Docs\\readme.txt"}) << c.root;
-        ASSERT_EQ(window.Search("docs"), SearchOutcome::Shown);
-        EXPECT_EQ(window.Captions(), Texts{"Docs"})
+        Searched searched("root \"" + std::string(c.root) + "\"\nD Docs\n  F readme.txt\nF other\n");
+        ASSERT_EQ(searched.Search("readme"), SearchCode::Done);
+        EXPECT_EQ(searched.browse.Search.SearchBase, Enc(c.base)) << c.root;
+        EXPECT_EQ(searched.Paths(), Texts{c.path}) << c.root;
+        EXPECT_EQ(searched.Captions(), Texts{"Docs\\readme.txt"}) << c.root;
+        ASSERT_EQ(searched.Search("docs"), SearchCode::Done);
+        EXPECT_EQ(searched.Captions(), Texts{"Docs"})
             << "an entry below the root shows its bare Name";
     }
 }
 
 TEST(Search, FindsEveryEntryBelowTheRootFoldersFirst) {
-    Window window(R"(root "D:\Docs"
+    Searched searched(R"(root "D:\Docs"
 F mydocs.txt
 D Docs
   F Docs.txt
@@ -77,69 +77,71 @@ D Archive
     F inside.docs
 X docs.odd
 )");
-    ASSERT_EQ(window.Search("DOCS"), SearchOutcome::Shown);
+    ASSERT_EQ(searched.Search("DOCS"), SearchCode::Done);
     // Found in pre-order: F mydocs, D Docs, F Docs.txt, F olddocs, D Archive\Docs, F weird,
     // F inside, X odd. The exchange pass brings each next folder into the first file's place.
     EXPECT_EQ(
-        window.Captions(),
+        searched.Captions(),
         (Texts{"Docs", "Archive\\Docs", "Docs\\Docs.txt", "Docs\\Old\\olddocs.bak", "mydocs.txt",
                "Archive\\weird.docs", "Archive\\weird.docs\\inside.docs", "docs.odd"}));
-    EXPECT_EQ(window.Paths().front(), "D:\\Docs\\Docs");
-    const WindowState& state = window.state;
-    EXPECT_TRUE(state.Shown.SearchMode);
-    EXPECT_FALSE(state.Shown.HasParentRow);
-    EXPECT_EQ(state.Shown.EntryAt(0), state.Search.SearchResults[0]);
-    EXPECT_EQ(state.Shown.EntryAt(0)->Record->Name(), "Docs");
-    EXPECT_EQ(state.Search.SearchMask, "DOCS");
+    EXPECT_EQ(searched.Paths().front(), "D:\\Docs\\Docs");
+    const BrowseState& browse = searched.browse;
+    const OpenList& list = searched.list;
+    EXPECT_TRUE(browse.Shown.SearchMode);
+    EXPECT_FALSE(browse.Shown.HasParentRow);
+    EXPECT_EQ(browse.Shown.EntryAt(0), browse.Search.SearchResults[0]);
+    EXPECT_EQ(browse.Shown.EntryAt(0)->Record->Name(), "Docs");
+    EXPECT_EQ(browse.Search.SearchMask, "DOCS");
     // Only the result lists are reordered, never a folder's own Children.
-    EXPECT_EQ(state.Document->Root()->Children[0]->Record->Name(), "mydocs.txt");
+    EXPECT_EQ(list.Records().Root()->Children[0]->Record->Name(), "mydocs.txt");
 }
 
 TEST(Search, TheWalkFollowsTheCurrentOrderOfChildren) {
-    Window window("F a1\nD a2\nF a3\nD a4\n  F a5\n");
-    ListNode& root = *window.state.Root();
-    ASSERT_TRUE(ListFolder(window.state.Shown, "C:\\*", root, "C:\\"));
-    ASSERT_EQ(window.Search("a"), SearchOutcome::Shown);
+    Searched searched("F a1\nD a2\nF a3\nD a4\n  F a5\n");
+    ListNode& root = *searched.list.Root();
+    ASSERT_TRUE(ListFolder(searched.browse.Shown, "C:\\*", root, "C:\\"));
+    ASSERT_EQ(searched.Search("a"), SearchCode::Done);
     // The listing already made the root's children D a2, D a4, F a3, F a1.
-    EXPECT_EQ(window.Captions(), (Texts{"a2", "a4", "a4\\a5", "a3", "a1"}));
+    EXPECT_EQ(searched.Captions(), (Texts{"a2", "a4", "a4\\a5", "a3", "a1"}));
 }
 
 TEST(Search, MasksThatFindNothingStillShowTheEmptyResultView) {
     for (const char* mask : {"*", "data", "Docs\\readme", "zzz"}) {
-        Window window("root \"D:\\Data\"\nD Docs\n  F readme.txt\n");
-        ListNode& root = *window.state.Root();
-        ASSERT_TRUE(ListFolder(window.state.Shown, "D:\\Data*Docs*", root, "D:\\Data\\Docs\\"));
-        ASSERT_EQ(window.Search(mask), SearchOutcome::Shown) << mask;
-        EXPECT_TRUE(window.state.Shown.SearchMode) << mask;
-        EXPECT_TRUE(window.state.Shown.HasEntries) << mask;
-        EXPECT_EQ(window.state.Shown.RowCount(), 0u) << mask << ": not even a \"..\" row";
+        Searched searched("root \"D:\\Data\"\nD Docs\n  F readme.txt\n");
+        ListNode& root = *searched.list.Root();
+        ASSERT_TRUE(ListFolder(searched.browse.Shown, "D:\\Data*Docs*", root, "D:\\Data\\Docs\\"));
+        ASSERT_EQ(searched.Search(mask), SearchCode::Done) << mask;
+        EXPECT_TRUE(searched.browse.Shown.SearchMode) << mask;
+        EXPECT_TRUE(searched.browse.Shown.HasEntries) << mask;
+        EXPECT_EQ(searched.browse.Shown.RowCount(), 0u) << mask << ": not even a \"..\" row";
     }
 }
 
 TEST(Search, AnEmptyMaskOrNoListChangesNothing) {
-    Window window("D Docs\n  F readme.txt\n");
-    ListNode& root = *window.state.Root();
-    ASSERT_TRUE(ListFolder(window.state.Shown, "C:\\*Docs*", root, "C:\\Docs\\"));
-    window.state.Search.SearchMask = "old";
-    EXPECT_EQ(window.Search(""), SearchOutcome::NotRun);
-    EXPECT_FALSE(window.state.Shown.SearchMode);
-    EXPECT_EQ(window.Captions(), (Texts{"..", "readme.txt"}));
-    EXPECT_EQ(window.state.Search.SearchMask, "old");
+    Searched searched("D Docs\n  F readme.txt\n");
+    ListNode& root = *searched.list.Root();
+    ASSERT_TRUE(ListFolder(searched.browse.Shown, "C:\\*Docs*", root, "C:\\Docs\\"));
+    searched.browse.Search.SearchMask = "old";
+    EXPECT_EQ(searched.Search(""), SearchCode::NotRun);
+    EXPECT_FALSE(searched.browse.Shown.SearchMode);
+    EXPECT_EQ(searched.Captions(), (Texts{"..", "readme.txt"}));
+    EXPECT_EQ(searched.browse.Search.SearchMask, "old");
 
-    WindowState empty;
-    EXPECT_EQ(RunSearch(empty, "doc"), SearchOutcome::NotRun);
-    EXPECT_FALSE(empty.Shown.SearchMode);
+    BrowseState nothingShown;
+    OpenList nothingOpen;
+    EXPECT_EQ(RunSearch(nothingShown, nothingOpen, "doc").Code, SearchCode::NotRun);
+    EXPECT_FALSE(nothingShown.Shown.SearchMode);
 }
 
 TEST(Search, ASecondSearchReplacesTheFirst) {
-    Window window("D Docs\n  F a.txt\n  F b.txt\nF c.txt\n");
-    ASSERT_EQ(window.Search("txt"), SearchOutcome::Shown);
-    EXPECT_EQ(window.Captions(), (Texts{"Docs\\a.txt", "Docs\\b.txt", "c.txt"}));
-    ASSERT_EQ(window.Search("*B"), SearchOutcome::Shown);
-    EXPECT_EQ(window.Captions(), (Texts{"Docs\\b.txt"}));
-    EXPECT_EQ(window.state.Search.SearchResults.size(), 1u);
-    EXPECT_EQ(window.state.Search.ResultPaths.size(), 1u);
-    EXPECT_EQ(window.state.Search.SearchMask, "B");
+    Searched searched("D Docs\n  F a.txt\n  F b.txt\nF c.txt\n");
+    ASSERT_EQ(searched.Search("txt"), SearchCode::Done);
+    EXPECT_EQ(searched.Captions(), (Texts{"Docs\\a.txt", "Docs\\b.txt", "c.txt"}));
+    ASSERT_EQ(searched.Search("*B"), SearchCode::Done);
+    EXPECT_EQ(searched.Captions(), (Texts{"Docs\\b.txt"}));
+    EXPECT_EQ(searched.browse.Search.SearchResults.size(), 1u);
+    EXPECT_EQ(searched.browse.Search.ResultPaths.size(), 1u);
+    EXPECT_EQ(searched.browse.Search.SearchMask, "B");
 }
 
 TEST(Search, AChainAsDeepAsTheListIsWalkedWithoutRecursion) {
@@ -149,19 +151,19 @@ TEST(Search, AChainAsDeepAsTheListIsWalkedWithoutRecursion) {
     for (int i = 0; i < depth; ++i)
         parent = builder.Folder(parent, "n");
     builder.File(parent, "deep.txt");
-    Window window(test::Load(builder));
-    ASSERT_EQ(window.Search("deep"), SearchOutcome::Shown);
-    ASSERT_EQ(window.state.Search.ResultPaths.size(), 1u);
-    EXPECT_EQ(window.state.Search.ResultPaths[0].size(), 2u + 2u * depth + 9u);
+    Searched searched(test::Load(builder));
+    ASSERT_EQ(searched.Search("deep"), SearchCode::Done);
+    ASSERT_EQ(searched.browse.Search.ResultPaths.size(), 1u);
+    EXPECT_EQ(searched.browse.Search.ResultPaths[0].size(), 2u + 2u * depth + 9u);
 
     // Every folder matching would make paths whose bytes grow with the square
     // of the depth: the search gives up cleanly instead of exhausting memory.
-    WindowState& state = window.state;
-    EXPECT_EQ(RunSearch(state, "n", 1'000'000), SearchOutcome::OutOfMemory);
-    EXPECT_TRUE(state.Shown.SearchMode);
-    EXPECT_EQ(state.Shown.RowCount(), 0u);
-    EXPECT_TRUE(state.Search.SearchResults.empty());
-    EXPECT_TRUE(state.Search.ResultPaths.empty());
+    BrowseState& browse = searched.browse;
+    EXPECT_EQ(RunSearch(browse, searched.list, "n", 1'000'000).Code, SearchCode::OutOfMemory);
+    EXPECT_TRUE(browse.Shown.SearchMode);
+    EXPECT_EQ(browse.Shown.RowCount(), 0u);
+    EXPECT_TRUE(browse.Search.SearchResults.empty());
+    EXPECT_TRUE(browse.Search.ResultPaths.empty());
 }
 
 // The exchange pass exactly as first written: quadratic, applied to both lists.
@@ -186,8 +188,8 @@ TEST(Search, ResultsAreOrderedAsTheQuadraticExchangePassOrdersThem) {
             const char* stem = random() % 4 ? "hit" : "miss";
             builder.Add(parent, kinds[random() % std::size(kinds)], stem + std::to_string(k));
         }
-        Window window(test::Load(builder));
-        ListDocument& document = *window.state.Document;
+        Searched searched(test::Load(builder));
+        ListDocument& document = searched.list.Records();
 
         // Pre-order is the order of the list data; each path from the parent links.
         std::vector<ListNode*> expected;
@@ -204,9 +206,9 @@ TEST(Search, ResultsAreOrderedAsTheQuadraticExchangePassOrdersThem) {
         }
         QuadraticFoldersFirst(expected, expectedPaths);
 
-        ASSERT_EQ(window.Search("HIT"), SearchOutcome::Shown);
-        ASSERT_EQ(window.state.Search.SearchResults, expected) << "round " << round;
-        ASSERT_EQ(window.Paths(), expectedPaths) << "round " << round;
+        ASSERT_EQ(searched.Search("HIT"), SearchCode::Done);
+        ASSERT_EQ(searched.browse.Search.SearchResults, expected) << "round " << round;
+        ASSERT_EQ(searched.Paths(), expectedPaths) << "round " << round;
     }
 }
 

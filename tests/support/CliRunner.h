@@ -23,12 +23,8 @@ inline CliOutcome RunDklist(int (*command)(cli::CliSession&, const cli::Argument
     cli::CliSession session;
     session.Out = &out;
     session.Err = &err;
-    const std::string language = currentLanguage;
-    currentLanguage = "eng";
-    BuildInterfaceTexts(session.Texts);
-    session.State.Codec = TextCodec::Create(DefaultEncoding);
+    BuildInterfaceTexts(session.Texts, "eng");
     const int status = command(session, args);
-    currentLanguage = language;
     return {status, out.str(), err.str()};
 }
 

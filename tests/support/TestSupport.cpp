@@ -49,17 +49,10 @@ ScopedEnv::~ScopedEnv() {
         ::unsetenv(name_.c_str());
 }
 
-LocaleTexts BuiltTexts() {
+LocaleTexts BuiltTexts(const char* language) {
     LocaleTexts texts;
-    BuildInterfaceTexts(texts);
+    BuildInterfaceTexts(texts, language);
     return texts;
-}
-
-ScopedLanguage::ScopedLanguage(const char* code) : old_(currentLanguage) {
-    currentLanguage = code;
-}
-ScopedLanguage::~ScopedLanguage() {
-    currentLanguage = old_;
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {

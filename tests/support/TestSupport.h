@@ -56,18 +56,8 @@ private:
     void (*oldHandler_)(int);
 };
 
-// The four text tables, filled.
-LocaleTexts BuiltTexts();
-
-// The interface language for the life of the object.
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const char* code);
-    ~ScopedLanguage();
-
-private:
-    std::string old_;
-};
+// The text tables, filled, shown in `language`.
+LocaleTexts BuiltTexts(const char* language = "rus");
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

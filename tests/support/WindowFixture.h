@@ -49,8 +49,9 @@ protected:
     void Start(std::vector<std::string> args = {}, const char* language = "rus") {
         StartWith(ParseStartupOptions(args), language);
     }
-    void StartWith(const StartupOptions& options, const char* language = "rus") {
+    void StartWith(StartupOptions options, const char* language = "rus") {
         UseInterfaceLanguage(language);
+        options.Language = language;
         modelTesters.clear();
         form = std::make_unique<MainWindow>(options, &prompts);
         for (QAbstractItemModel* model : {Tree()->model(), List()->model()})
@@ -93,7 +94,7 @@ protected:
         QTest::keyClick(widget, key, modifiers);
     }
 
-    FolderTreeNode* Node(const std::string& path) { return TreeNode(form->State().Tree, path); }
+    FolderTreeNode* Node(const std::string& path) { return TreeNode(form->Browsing().Tree, path); }
     void ClickTree(FolderTreeNode* node) {
         const QModelIndex index = TreeModel().IndexOf(node);
         Tree()->scrollTo(index);
