@@ -81,7 +81,7 @@ inline bool MakeSyntheticList(const dk::mkdk::SyntheticShape& shape, const std::
         std::fprintf(stderr, "cannot make the list: %s\n", error.c_str());
         return false;
     }
-    if (dk::PackList(dataPath, listPath) != dk::ContainerError::None) {
+    if (!dk::PackList(dataPath, listPath).Done()) {
         std::fprintf(stderr, "cannot pack the list\n");
         return false;
     }

@@ -55,13 +55,12 @@ std::vector<std::uint8_t> FolderList(std::uint32_t files) {
 int main(int argc, char** argv) {
     const auto files =
         static_cast<std::uint32_t>(argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1'000'000);
-    dk::ReadResult read =
-        dk::ReadNode(std::make_unique<dk::BufferBlock>(FolderList(files)), nullptr);
-    if (read.Error != dk::ReadError::None) {
+    std::unique_ptr<dk::ListDocument> read;
+    if (!dk::ReadNode(std::make_unique<dk::BufferBlock>(FolderList(files)), nullptr, read).Done()) {
         std::fprintf(stderr, "cannot read the list\n");
         return 1;
     }
-    dk::ListDocument& document = *read.Document;
+    dk::ListDocument& document = *read;
     dk::ListNode& folder = *document.Root()->Children[0];
     std::printf("list: a folder of %u files\n", files);
 
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
     for (std::size_t row = 0; row < rows.size(); ++row)
         rows[row] = row;
     dk::OpenList list;
-    list.Adopt(std::move(read.Document));
+    list.Adopt(std::move(read));
     const double selected = bench::BestSeconds(5, [&] {
         dk::MarkEntries(list, dk::MarkCommand::Needed, dk::SelectedEntries(browse.Shown, rows));
     });

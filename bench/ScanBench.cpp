@@ -34,14 +34,15 @@ int main(int argc, char** argv) {
     runFind();
     const double findSeconds = bench::BestSeconds(3, runFind);
 
-    dk::ScanResult result;
+    dk::ScanReport result;
+    dk::Result<dk::ScanCode> scanned;
     std::size_t bytes = 0;
     auto scanWith = [&](unsigned workers) {
         dk::ScanOptions options;
         options.Workers = workers;
         return bench::BestSeconds(3, [&] {
             NullOutput out;
-            result = dk::ScanDirectory(tree, *codec, out, options);
+            scanned = dk::ScanDirectory(tree, *codec, out, result, options);
             bytes = out.bytes;
         });
     };
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     // (a name and a few numbers each), never the 600-byte records.
     const long peak = bench::PeakBytesOf([&] {
         NullOutput out;
-        dk::ScanDirectory(tree, *codec, out);
+        dk::ScanReport report;
+        dk::ScanDirectory(tree, *codec, out, report);
     });
     const double records = static_cast<double>(result.Folders + result.Files);
     std::printf("peak memory of a scan:        %.1f MiB, %.0f bytes a record\n",
@@ -71,9 +73,9 @@ int main(int argc, char** argv) {
     // it, deflated at level 9.
     const std::string folder = bench::ScratchFolder("scan");
     const double whole =
-        bench::Seconds([&] { result = dk::ScanToListFile(tree, *codec, folder + "/scan.dk"); });
+        bench::Seconds([&] { scanned = dk::ScanToListFile(tree, *codec, folder + "/scan.dk", result); });
     std::printf("scan to a list file:          %.3f s  ratio %.2f%s\n", whole, whole / findSeconds,
-                result.Written ? "" : " (not written)");
+                scanned.Done() ? "" : " (not written)");
     bench::RemoveFolder(folder);
     return 0;
 }

@@ -226,7 +226,7 @@ public:
     }
 
     // The records in pre-order; `root` is the root record with its facts.
-    bool Write(DataOutput& out, ListRecord root, ScanResult& result) {
+    bool Write(DataOutput& out, ListRecord root, ScanReport& result) {
         TimeTexts times;
         root.SetLastChildIndex(static_cast<std::int32_t>(folders_[0]->entries.size()) - 1);
         EncodeExtended(folders_[0]->total, root.SizeBytes());
@@ -421,17 +421,17 @@ std::string Now() {
 
 } // namespace
 
-ScanResult ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput& out,
-                         const ScanOptions& options) {
-    ScanResult result;
+Result<ScanCode> ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput& out,
+                               ScanReport& result, const ScanOptions& options) {
+    using Scanned = Result<ScanCode>;
+    result = {};
     // The root is followed when it is a link: it is the folder the user named.
     Facts rootFacts;
     int error = 0;
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         !Look(AT_FDCWD, (path + "/.").c_str(), rootFacts, error)) {
-        result.Error = path + " is not a folder";
-        return result;
+        return Scanned::Failed(ScanCode::NotAFolder, path + " is not a folder");
     }
     rootFacts.attributes &= static_cast<std::uint8_t>(~attr::Hidden);
 
@@ -452,17 +452,17 @@ ScanResult ScanDirectory(const std::string& path, const TextCodec& codec, DataOu
     root.SetModified(times.Text(rootFacts.modified));
     ++result.Folders;
     if (!out.Write(header.data(), header.size()) || !scan.Write(out, root, result)) {
-        result.Error = "cannot write the list data";
-        return result;
+        return Scanned::Failed(ScanCode::WriteFailed, "cannot write the list data");
     }
     result.Unreadable = std::move(scan.unreadable);
     result.Unencodable = std::move(scan.unencodable);
-    result.Written = true;
-    return result;
+    return {};
 }
 
-ScanResult ScanToListFile(const std::string& path, const TextCodec& codec,
-                          const std::string& listPath, const ScanOptions& options) {
+Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
+                                const std::string& listPath, ScanReport& report,
+                                const ScanOptions& options) {
+    using Scanned = Result<ScanCode>;
     // The data file is made once the tree is read, so it is never part of
     // the tree even when the temporary folder is.
     class DeferredFile final : public DataOutput {
@@ -484,23 +484,18 @@ ScanResult ScanToListFile(const std::string& path, const TextCodec& codec,
         bool opened_ = false, ok_ = false;
     } data;
 
-    ScanResult result = ScanDirectory(path, codec, data, options);
-    if (!result.Written)
-        return result;
-    result.Written = false;
-    if (!data.Finish()) {
-        result.Error = data.detail.empty() ? "cannot write " + data.path : data.detail;
-        return result;
-    }
-    std::string detail;
-    const ContainerError packed = PackList(data.path, listPath, &detail);
-    if (packed != ContainerError::None) {
-        result.Error = listPath + ": " + ContainerErrorText(packed) +
-                       (detail.empty() ? "" : " (" + detail + ")");
-        return result;
-    }
-    result.Written = true;
-    return result;
+    const Scanned scanned = ScanDirectory(path, codec, data, report, options);
+    if (!scanned.Done())
+        return scanned;
+    if (!data.Finish())
+        return Scanned::Failed(ScanCode::WriteFailed,
+                               data.detail.empty() ? "cannot write " + data.path : data.detail);
+    const Result<ContainerCode> packed = PackList(data.path, listPath);
+    if (!packed.Done())
+        return Scanned::Failed(ScanCode::WriteFailed,
+                               listPath + ": " + ContainerCodeText(packed.Code) +
+                                   (packed.Detail.empty() ? "" : " (" + packed.Detail + ")"));
+    return scanned;
 }
 
 } // namespace dk

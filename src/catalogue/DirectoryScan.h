@@ -2,6 +2,7 @@
 
 #include "list/DataOutput.h"
 #include "list/TextCodec.h"
+#include "list/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,9 +41,14 @@ struct ScanOptions {
     std::function<void(const std::string& folderPath)> AfterNamesRead;
 };
 
-struct ScanResult {
-    bool Written = false;
-    std::string Error; // why nothing was written
+enum class ScanCode {
+    Done,
+    NotAFolder,  // the path names no folder that can be read
+    WriteFailed, // the list data or the list file could not be written
+};
+
+// What a scan found.
+struct ScanReport {
     std::uint64_t Folders = 0;
     std::uint64_t Files = 0;
     ScanProblems Unreadable;  // folders recorded without their contents
@@ -56,12 +62,13 @@ struct ScanResult {
 // Symbolic links are recorded as links and never followed; devices, sockets
 // and FIFOs as files of size 0, never opened. Entries that vanish while the
 // scan runs are left out; a folder that cannot be read is recorded empty.
-ScanResult ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput& out,
-                         const ScanOptions& options = {});
+Result<ScanCode> ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput& out,
+                               ScanReport& report, const ScanOptions& options = {});
 
 // The same tree as a list file at `listPath`, made as a save makes it: the
 // file is the complete new list, or, on failure, as it was.
-ScanResult ScanToListFile(const std::string& path, const TextCodec& codec,
-                          const std::string& listPath, const ScanOptions& options = {});
+Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
+                                const std::string& listPath, ScanReport& report,
+                                const ScanOptions& options = {});
 
 } // namespace dk

@@ -57,12 +57,13 @@ int RunScan(CliSession& session, const Arguments& args) {
                           folder.c_str());
             *session.Err << line << std::flush;
         };
-    const ScanResult result =
-        ScanToListFile(operands[0], session.List.Codec(), operands[1], options);
+    ScanReport result;
+    const Result<ScanCode> scanned =
+        ScanToListFile(operands[0], session.List.Codec(), operands[1], result, options);
     if (showProgress)
         *session.Err << "\r\x1b[K" << std::flush;
-    if (!result.Written)
-        return session.Fail("scan: " + result.Error);
+    if (!scanned.Done())
+        return session.Fail("scan: " + scanned.Detail);
     Report(*session.Err, result.Unreadable,
            result.Unreadable.Count == 1 ? "folder or entry could not be read"
                                         : "folders or entries could not be read");

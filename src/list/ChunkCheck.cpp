@@ -10,7 +10,7 @@ namespace dk {
 Outcome PumpChunks(Inflation& inflation, PieceOut& out) {
     const ChunkRecord& record = *inflation.chunks;
     inflate_state* state = inflation.state.get();
-    const auto lies = [] { return Fail(ContainerError::ChunksMisrecorded); };
+    const auto lies = [] { return Fail(ContainerCode::ChunksMisrecorded); };
     for (std::size_t k = 0; k < record.Chunks.size(); ++k) {
         const bool last = k + 1 == record.Chunks.size();
         const std::uint64_t size =
@@ -34,7 +34,7 @@ Outcome PumpChunks(Inflation& inflation, PieceOut& out) {
             return true;
         };
         const auto endsEarly = [] {
-            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+            return Fail(ContainerCode::EntryCorrupt, "compressed data ends early");
         };
         for (;;) {
             if (state->avail_in == 0 && fed < record.Chunks[k].Packed && !feed())
@@ -43,7 +43,7 @@ Outcome PumpChunks(Inflation& inflation, PieceOut& out) {
                 break;
             const std::span<std::uint8_t> space = out.Space();
             if (space.empty())
-                return Fail(ContainerError::Stopped);
+                return Fail(ContainerCode::Stopped);
             const auto room =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(space.size(), size - produced));
             state->next_out = space.data();

@@ -12,12 +12,12 @@ namespace dk {
 Outcome OpenEntry(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
                   Inflation& inflation) {
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
-        return Fail(ContainerError::EntryCorrupt, "the entry's sizes are unknown");
+        return Fail(ContainerCode::EntryCorrupt, "the entry's sizes are unknown");
     if (st.comp_size > archiveSize)
-        return Fail(ContainerError::EntryCorrupt, "compressed size beyond the end of the file");
+        return Fail(ContainerCode::EntryCorrupt, "compressed size beyond the end of the file");
     const std::int32_t method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
     if (st.size > (st.comp_size + 1) * MaxExpansion(method))
-        return Fail(ContainerError::EntryTooLarge);
+        return Fail(ContainerCode::EntryTooLarge);
     inflation.raw = (st.valid & ZIP_STAT_COMP_METHOD) && method == ZIP_CM_DEFLATE;
     inflation.packed = st.comp_size;
     inflation.size = st.size;
@@ -27,7 +27,7 @@ Outcome OpenEntry(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSiz
         inflation.input.reset(new (std::nothrow) std::uint8_t[CopyChunk]);
         inflation.state.reset(new (std::nothrow) inflate_state);
         if (!inflation.input || !inflation.state)
-            return Fail(ContainerError::OutOfMemory);
+            return Fail(ContainerCode::OutOfMemory);
         isal_inflate_init(inflation.state.get());
         inflation.state->crc_flag = ISAL_DEFLATE;
     }
@@ -35,12 +35,12 @@ Outcome OpenEntry(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSiz
     if (!inflation.entry) {
         const int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_COMPNOTSUPP)
-            return Fail(ContainerError::EntryUnsupported);
+            return Fail(ContainerCode::EntryUnsupported);
         if (code == ZIP_ER_ENCRNOTSUPP || code == ZIP_ER_NOPASSWD)
-            return Fail(ContainerError::EntryEncrypted);
+            return Fail(ContainerCode::EntryEncrypted);
         if (code == ZIP_ER_MEMORY)
-            return Fail(ContainerError::OutOfMemory);
-        return Fail(ContainerError::EntryCorrupt, zip_strerror(archive));
+            return Fail(ContainerCode::OutOfMemory);
+        return Fail(ContainerCode::EntryCorrupt, zip_strerror(archive));
     }
     return {};
 }
@@ -55,7 +55,7 @@ Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
                 zip_fread(inflation.entry.get(), inflation.input.get(),
                           std::min<std::uint64_t>(CopyChunk, inflation.packed - read));
             if (n <= 0)
-                return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+                return Fail(ContainerCode::EntryCorrupt, "compressed data ends early");
             read += static_cast<std::uint64_t>(n);
             state->next_in = inflation.input.get();
             state->avail_in = static_cast<std::uint32_t>(n);
@@ -63,15 +63,15 @@ Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
         const bool inputLeft = state->avail_in > 0;
         const std::span<std::uint8_t> space = out.Space();
         if (space.empty())
-            return Fail(ContainerError::Stopped);
+            return Fail(ContainerCode::Stopped);
         state->next_out = space.data();
         state->avail_out = static_cast<std::uint32_t>(space.size());
         if (isal_inflate(state) != ISAL_DECOMP_OK)
-            return Fail(ContainerError::EntryCorrupt, "the data does not inflate");
+            return Fail(ContainerCode::EntryCorrupt, "the data does not inflate");
         const std::size_t produced = space.size() - state->avail_out;
         total += produced;
         if (total > inflation.size)
-            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+            return Fail(ContainerCode::EntryCorrupt, "the data runs past its declared size");
         // The inflater sets the pace of an open: ISA-L's CRC takes less than
         // half the time of libdeflate's, on a piece that is still in cache.
         crc = crc32_gzip_refl(crc, space.data(), produced);
@@ -79,12 +79,12 @@ Outcome PumpDeflated(Inflation& inflation, PieceOut& out) {
         if (state->block_state == ISAL_BLOCK_FINISH)
             break;
         if (produced == 0 && !inputLeft && read >= inflation.packed)
-            return Fail(ContainerError::EntryCorrupt, "compressed data ends early");
+            return Fail(ContainerCode::EntryCorrupt, "compressed data ends early");
     }
     if (total != inflation.size)
-        return Fail(ContainerError::EntryCorrupt, "the data does not inflate to its declared size");
+        return Fail(ContainerCode::EntryCorrupt, "the data does not inflate to its declared size");
     if (inflation.checkCrc && crc != inflation.crc)
-        return Fail(ContainerError::EntryCorrupt, "CRC mismatch");
+        return Fail(ContainerCode::EntryCorrupt, "CRC mismatch");
     return {};
 }
 
@@ -93,23 +93,23 @@ Outcome PumpStreamed(Inflation& inflation, PieceOut& out) {
     for (;;) {
         const std::span<std::uint8_t> space = out.Space();
         if (space.empty())
-            return Fail(ContainerError::Stopped);
+            return Fail(ContainerCode::Stopped);
         // One byte more than declared is enough to know the stream runs past it.
         const std::uint64_t room = inflation.size + 1 - total;
         const zip_int64_t n = zip_fread(inflation.entry.get(), space.data(),
                                         std::min<std::uint64_t>(space.size(), room));
         if (n < 0)
-            return Fail(ContainerError::EntryCorrupt,
+            return Fail(ContainerCode::EntryCorrupt,
                         zip_error_strerror(zip_file_get_error(inflation.entry.get())));
         total += static_cast<std::uint64_t>(n);
         if (total > inflation.size)
-            return Fail(ContainerError::EntryCorrupt, "the data runs past its declared size");
+            return Fail(ContainerCode::EntryCorrupt, "the data runs past its declared size");
         out.Commit(static_cast<std::size_t>(n));
         if (n == 0)
             break;
     }
     if (total != inflation.size)
-        return Fail(ContainerError::EntryCorrupt, "the data does not have its declared size");
+        return Fail(ContainerCode::EntryCorrupt, "the data does not have its declared size");
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "list/ChunkRecord.h"
-#include "list/ContainerErrors.h"
+#include "list/ContainerCodes.h"
+#include "list/Result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +22,10 @@ struct EntryCloser {
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
 // How inflating ended, with what the library said when it said something.
-struct Outcome {
-    ContainerError error = ContainerError::None;
-    std::string detail;
-};
+using Outcome = Result<ContainerCode>;
 
-inline Outcome Fail(ContainerError error, std::string detail = {}) {
-    return {error, std::move(detail)};
+inline Outcome Fail(ContainerCode code, std::string detail = {}) {
+    return Outcome::Failed(code, std::move(detail));
 }
 
 // Where inflated data goes: a buffer to fill, then handed on.

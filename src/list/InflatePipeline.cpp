@@ -112,7 +112,7 @@ public:
             changed_.notify_all();
         }
         // The inflater may have finished before it heard of the stop.
-        return stopped_ ? Fail(ContainerError::Stopped) : outcome_;
+        return stopped_ ? Fail(ContainerCode::Stopped) : outcome_;
     }
 
 private:
@@ -137,12 +137,12 @@ Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
                 std::vector<std::uint32_t>& packedCrcs) {
     Inflation inflation;
     if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation);
-        opened.error != ContainerError::None)
+        !opened.Done())
         return opened;
     if (inflation.raw)
         inflation.chunks = std::move(chunks);
     const auto checked = [&](Outcome outcome) {
-        if (outcome.error == ContainerError::None && inflation.chunks)
+        if (outcome.Done() && inflation.chunks)
             packedCrcs = std::move(inflation.packedCrcs);
         return outcome;
     };
@@ -150,7 +150,7 @@ Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
     if (where == InflateOn::OwnThread && std::thread::hardware_concurrency() > 1) {
         PipedOut piped;
         if (!piped.Make())
-            return Fail(ContainerError::OutOfMemory);
+            return Fail(ContainerCode::OutOfMemory);
         std::thread inflater;
         try {
             inflater = std::thread([&] { piped.Done(Pump(inflation, piped)); });
@@ -172,7 +172,7 @@ Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
     }
     DirectOut direct(sink);
     if (!direct.Make())
-        return Fail(ContainerError::OutOfMemory);
+        return Fail(ContainerCode::OutOfMemory);
     return checked(Pump(inflation, direct));
 }
 

@@ -35,20 +35,22 @@ Result<LoadCode> Failure(LoadCode code, std::string detail = {}) {
     return Result<LoadCode>::Failed(code, std::move(detail));
 }
 
-// The walk, and what the unpacking said; `source` is the file it read.
+// The walk, and what the unpacking said; `source`, unless null, is the file
+// it read, held open.
 Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn where,
                       const std::function<void()>& beforeRead, bool checkChunks,
-                      ContainerError& error, std::shared_ptr<const ListSource>& source) {
+                      ContainerCode& error, std::shared_ptr<const ListSource>* source) {
     Walking walking(walk, beforeRead);
-    const UnpackResult unpacked = UnpackList(listPath, walking, where, checkChunks);
-    error = unpacked.Error;
-    if (unpacked.Error == ContainerError::ArchiveUnreadable)
+    const Result<ContainerCode> unpacked =
+        UnpackList(listPath, walking, where, checkChunks, source);
+    error = unpacked.Code;
+    if (unpacked.Code == ContainerCode::ArchiveUnreadable)
         return Failure(LoadCode::ArchiveUnreadable, unpacked.Detail);
     // The walk stops taking data only when memory ran out.
-    if (unpacked.Error == ContainerError::Stopped || unpacked.Error == ContainerError::OutOfMemory)
+    if (unpacked.Code == ContainerCode::Stopped || unpacked.Code == ContainerCode::OutOfMemory)
         return Failure(LoadCode::DataTruncated, NotEnoughMemory);
-    if (unpacked.Error != ContainerError::None) {
-        std::string detail = ContainerErrorText(unpacked.Error);
+    if (unpacked.Code != ContainerCode::Done) {
+        std::string detail = ContainerCodeText(unpacked.Code);
         if (!unpacked.Detail.empty())
             detail += ": " + unpacked.Detail;
         return Failure(LoadCode::UnpackFailed, detail);
@@ -57,7 +59,6 @@ Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn w
         return Failure(LoadCode::DataFileEmpty);
     if (!walk.HeaderComplete() || !walk.TreeComplete())
         return Failure(LoadCode::DataTruncated, "the data ends early");
-    source = unpacked.Source;
     return {};
 }
 
@@ -65,9 +66,8 @@ Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn w
 
 Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk,
                           InflateOn where, const std::function<void()>& beforeRead) {
-    ContainerError error = ContainerError::None;
-    std::shared_ptr<const ListSource> source;
-    return Walk(listPath, walk, where, beforeRead, false, error, source);
+    ContainerCode error = ContainerCode::Done;
+    return Walk(listPath, walk, where, beforeRead, false, error, nullptr);
 }
 
 Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
@@ -78,22 +78,20 @@ Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
     // is read again as one stream, and saved as a list another program made.
     for (const bool checkChunks : {true, false}) {
         ListReader reader(sink);
-        ContainerError error = ContainerError::None;
+        ContainerCode error = ContainerCode::Done;
         std::shared_ptr<const ListSource> source;
         Result<LoadCode> loaded =
             Walk(listPath, reader, InflateOn::OwnThread,
-                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks, error, source);
-        if (error == ContainerError::ChunksMisrecorded && checkChunks) {
+                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks, error, &source);
+        if (error == ContainerCode::ChunksMisrecorded && checkChunks) {
             if (sink)
                 sink->Restart();
             continue;
         }
         if (!loaded.Done())
             return loaded;
-        ReadResult read = reader.Finish();
-        if (read.Error != ReadError::None)
+        if (!reader.Finish(document).Done())
             return Failure(LoadCode::DataTruncated, NotEnoughMemory);
-        document = std::move(read.Document);
         document->SetSource(std::move(source));
         return loaded;
     }

@@ -24,35 +24,32 @@
 namespace dk {
 namespace {
 
-PackResult Failed(ContainerError error, std::string detail) {
-    PackResult result;
-    result.Error = error;
-    result.Detail = std::move(detail);
-    return result;
+Result<ContainerCode> Failed(ContainerCode code, std::string detail) {
+    return Result<ContainerCode>::Failed(code, std::move(detail));
 }
 
 } // namespace
 
-PackResult PackList(const DataWriter& write, const std::string& listPath,
+Result<ContainerCode> PackList(const DataWriter& write, const std::string& listPath,
                     const PackOptions& options) {
     std::string target, detail;
     if (!ResolveTarget(listPath, target, detail))
-        return Failed(ContainerError::ArchiveWriteFailed, detail);
+        return Failed(ContainerCode::ArchiveWriteFailed, detail);
     struct stat listInfo {};
     const bool listExists = ::stat(target.c_str(), &listInfo) == 0;
     if (listExists && ReadOnly(target, listInfo))
-        return Failed(ContainerError::ListReadOnly, target + ": " + std::strerror(EACCES));
+        return Failed(ContainerCode::ListReadOnly, target + ": " + std::strerror(EACCES));
     // Asked before the long work too, so the user hears of it at once.
     if (options.Expected && StampOfPath(target) != *options.Expected)
-        return Failed(ContainerError::ListChanged, target);
+        return Failed(ContainerCode::ListChanged, target);
 
     const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
-        return Failed(ContainerError::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+        return Failed(ContainerCode::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
     NewListFile file(folder.get(), folderPath);
     if (!file.Create(detail))
-        return Failed(ContainerError::ArchiveWriteFailed, detail);
+        return Failed(ContainerCode::ArchiveWriteFailed, detail);
     // Where the folder cannot hold a file without a name, the archive is
     // built in our own temporary folder and copied in at the end, so the
     // list's folder holds a name of ours only for that moment.
@@ -62,7 +59,7 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
     if (file.Named()) {
         scratchFile.Reset(scratch.CreateFile("list.zip", scratchPath, &detail));
         if (scratchFile.get() < 0)
-            return Failed(ContainerError::ArchiveWriteFailed, detail);
+            return Failed(ContainerCode::ArchiveWriteFailed, detail);
     }
     const int archiveFd = file.Named() ? scratchFile.get() : file.get();
 
@@ -71,7 +68,7 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
         name = "data";
     ZipEntryWriter zip(archiveFd, name, options.DataSize ? options.DataSize : ~std::uint64_t{0});
     if (!zip.Begin())
-        return Failed(ContainerError::ArchiveWriteFailed,
+        return Failed(ContainerCode::ArchiveWriteFailed,
                       target + ": " + std::strerror(zip.Error()));
     // Level 9, the maximum the list format has always been written with. The
     // cores share the work while the data is still being written, and the
@@ -94,12 +91,12 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
         const bool written = write(stream);
         packed = stream.Finish();
         if (writeFailed)
-            return Failed(ContainerError::ArchiveWriteFailed,
+            return Failed(ContainerCode::ArchiveWriteFailed,
                           target + ": " + std::strerror(zip.Error()));
         if (stopped || packed.cancelled)
-            return Failed(ContainerError::Cancelled, {});
+            return Failed(ContainerCode::Cancelled, {});
         if (!written || !packed.ok)
-            return Failed(ContainerError::OutOfMemory, {});
+            return Failed(ContainerCode::OutOfMemory, {});
     }
     ChunkRecord record;
     record.ChunkBytes = static_cast<std::uint32_t>(DeflateStream::ChunkBytes);
@@ -112,17 +109,17 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
     const std::vector<std::uint8_t> field =
         recordable ? record.Encode() : std::vector<std::uint8_t>{};
     if (!zip.Finish(packed.size, packed.crc, ChunkRecord::FieldId, field))
-        return Failed(ContainerError::ArchiveWriteFailed,
+        return Failed(ContainerCode::ArchiveWriteFailed,
                       target + ": " + std::strerror(zip.Error()));
     if (file.Named()) {
         if (!CopyInto(scratchPath, file.get(), detail))
-            return Failed(ContainerError::ArchiveWriteFailed, detail);
+            return Failed(ContainerCode::ArchiveWriteFailed, detail);
         scratchFile.Reset();
         scratch.Remove();
     }
     KeepOwnerAndMode(file.get(), listExists ? &listInfo : nullptr);
     if (::fsync(file.get()) != 0)
-        return Failed(ContainerError::ArchiveWriteFailed, target + ": " + std::strerror(errno));
+        return Failed(ContainerCode::ArchiveWriteFailed, target + ": " + std::strerror(errno));
 
     // Programs that save one list at the same moment take turns here, and
     // each checks the file it is about to replace once it has its turn: the
@@ -132,16 +129,15 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
         while (::flock(lock.get(), LOCK_EX) != 0 && errno == EINTR) {
         }
     if (options.Expected && StampOfPath(target) != *options.Expected)
-        return Failed(ContainerError::ListChanged, target);
+        return Failed(ContainerCode::ListChanged, target);
     if (!file.Commit(FileNameOf(target), detail))
-        return Failed(ContainerError::ArchiveWriteFailed, detail);
+        return Failed(ContainerCode::ArchiveWriteFailed, detail);
     ::fsync(folder.get());
-    PackResult result;
-    struct stat written {};
-    if (::fstat(file.get(), &written) == 0)
-        result.Written = StampOf(written);
-    else
-        result.Written = StampOfPath(target);
+    if (!options.Written)
+        return {};
+    struct stat info {};
+    const ListFileStamp written =
+        ::fstat(file.get(), &info) == 0 ? StampOf(info) : StampOfPath(target);
     EntryFacts facts;
     facts.Method = ZIP_CM_DEFLATE;
     facts.PackedSize = zip.PackedSize();
@@ -153,48 +149,40 @@ PackResult PackList(const DataWriter& write, const std::string& listPath,
         for (const DeflatedData::Chunk& chunk : packed.chunks)
             facts.PackedCrcs.push_back(chunk.packedCrc);
     try {
-        result.Source = ListSource::FromFile(file.get(), result.Written, std::move(facts));
+        *options.Written = ListSource::FromFile(file.get(), written, std::move(facts));
         file.Release();
     } catch (const std::bad_alloc&) {
     }
-    return result;
+    return {};
 }
 
-PackResult PackList(const std::string& dataPath, const std::string& listPath,
-                    const PackOptions& options) {
+Result<ContainerCode> PackList(const std::string& dataPath, const std::string& listPath,
+                               const PackOptions& options) {
     Descriptor source(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
-        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
+        return Failed(ContainerCode::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
     PackOptions sized = options;
     struct stat info {};
     if (::fstat(source.get(), &info) == 0 && S_ISREG(info.st_mode))
         sized.DataSize = static_cast<std::uint64_t>(info.st_size);
     bool unreadable = false;
     int error = 0;
-    PackResult result = PackList(
+    Result<ContainerCode> result = PackList(
         [&](DataOutput& out) {
-            const ReadOutcome read =
+            const ChunksRead read =
                 ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
                     return out.Write(bytes, size);
                 });
-            if (read == ReadOutcome::ReadFailed) {
+            if (read == ChunksRead::ReadFailed) {
                 unreadable = true;
                 error = errno;
             }
-            return read == ReadOutcome::Done;
+            return read == ChunksRead::Done;
         },
         listPath, sized);
     if (unreadable)
-        return Failed(ContainerError::DataFileUnreadable, dataPath + ": " + std::strerror(error));
+        return Failed(ContainerCode::DataFileUnreadable, dataPath + ": " + std::strerror(error));
     return result;
-}
-
-ContainerError PackList(const std::string& dataPath, const std::string& listPath,
-                        std::string* detail) {
-    PackResult result = PackList(dataPath, listPath, PackOptions{});
-    if (detail)
-        *detail = std::move(result.Detail);
-    return result.Error;
 }
 
 } // namespace dk

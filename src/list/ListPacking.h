@@ -1,9 +1,10 @@
 #pragma once
 
-#include "list/ContainerErrors.h"
+#include "list/ContainerCodes.h"
 #include "list/ListFileStamp.h"
 #include "list/ListSource.h"
 #include "list/ParallelDeflate.h"
+#include "list/Result.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,14 +27,10 @@ struct PackOptions {
     // save can copy what did not change. Lists made as another program
     // would make them (tools, fixtures) go without.
     bool RecordChunks = false;
-};
-
-struct PackResult {
-    ContainerError Error = ContainerError::None;
-    std::string Detail;
-    ListFileStamp Written; // the new list file, when packing completed
-    // The new list file, held open, for a save to read back from next time.
-    std::shared_ptr<const ListSource> Source;
+    // Where a completed packing leaves the new list file, held open, for a
+    // save to read back from next time; may be null. It stays empty when
+    // holding the file found no memory.
+    std::shared_ptr<const ListSource>* Written = nullptr;
 };
 
 // Writes the list data to `out`; false when it stopped before the end. A
@@ -52,12 +49,10 @@ using DataWriter = std::function<bool(DeflateStream& out)>;
 // The new file keeps the old one's owner, group and permissions.
 // When `write` returns false, packing ends with Cancelled if the progress
 // asked for it, and otherwise with OutOfMemory.
-PackResult PackList(const DataWriter& write, const std::string& listPath,
-                    const PackOptions& options);
+Result<ContainerCode> PackList(const DataWriter& write, const std::string& listPath,
+                               const PackOptions& options);
 // The same with the data of a file, for tools that build list data on disk.
-PackResult PackList(const std::string& dataPath, const std::string& listPath,
-                    const PackOptions& options);
-ContainerError PackList(const std::string& dataPath, const std::string& listPath,
-                        std::string* detail = nullptr);
+Result<ContainerCode> PackList(const std::string& dataPath, const std::string& listPath,
+                               const PackOptions& options = {});
 
 } // namespace dk

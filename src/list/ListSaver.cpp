@@ -45,19 +45,19 @@ void Settle(ListDocument& document) {
     }
 }
 
-Result<SaveCode> FromPack(const PackResult& packed) {
-    switch (packed.Error) {
-    case ContainerError::None:
+Result<SaveCode> FromPack(const Result<ContainerCode>& packed) {
+    switch (packed.Code) {
+    case ContainerCode::Done:
         return {};
-    case ContainerError::Cancelled:
+    case ContainerCode::Cancelled:
         return Result<SaveCode>::Failed(SaveCode::Cancelled);
-    case ContainerError::ListChanged:
+    case ContainerCode::ListChanged:
         return Result<SaveCode>::Failed(SaveCode::ListChanged, packed.Detail);
-    case ContainerError::OutOfMemory:
-        return Result<SaveCode>::Failed(SaveCode::OutOfMemory, ContainerErrorText(packed.Error));
+    case ContainerCode::OutOfMemory:
+        return Result<SaveCode>::Failed(SaveCode::OutOfMemory, ContainerCodeText(packed.Code));
     default:
         return Result<SaveCode>::Failed(SaveCode::PackFailed,
-                                        std::string(ContainerErrorText(packed.Error)) +
+                                        std::string(ContainerCodeText(packed.Code)) +
                                             (packed.Detail.empty() ? "" : ": " + packed.Detail));
     }
 }
@@ -94,40 +94,42 @@ Result<SaveCode> SaveList(ListDocument& document, const std::string& listPath,
             return !progress->CancelRequested();
         };
     }
-    WriteOutcome written;
-    const PackResult packed = PackList(
+    Result<WriteCode> written;
+    std::size_t copied = 0;
+    std::shared_ptr<const ListSource> newSource;
+    pack.Written = &newSource;
+    const Result<ContainerCode> packed = PackList(
         [&](DeflateStream& out) {
             WriteOptions write;
             write.Progress = progress;
             write.Copying = options.Reuse && !options.FromFields ? &out : nullptr;
             write.FromFields = options.FromFields;
+            write.CopiedChunks = &copied;
             written = WriteListData(document, out, write);
-            return written.Result == WriteResult::Done;
+            return written.Done();
         },
         listPath, pack);
-    if (written.Result == WriteResult::Cancelled)
-        return Saved::Failed(SaveCode::Cancelled);
-    using Failure = OriginalRecords::Failure;
-    switch (written.Failure) {
-    case Failure::None:
+    switch (written.Code) {
+    case WriteCode::Done:
+    case WriteCode::Failed: // the packing says why
         break;
+    case WriteCode::Cancelled:
+        return Saved::Failed(SaveCode::Cancelled);
     // The open checked every chunk it lets a save copy: a chunk that no
     // longer holds is a file changed since, like any other bytes that do not.
-    case Failure::RecordLies:
-    case Failure::Gone:
-    case Failure::Damaged:
+    case WriteCode::OriginalGone:
         return Saved::Failed(SaveCode::OriginalGone, listPath + ": " + written.Detail);
-    case Failure::OutOfMemory:
+    case WriteCode::OutOfMemory:
         return Saved::Failed(SaveCode::OutOfMemory, "not enough memory");
-    case Failure::SpillFailed:
+    case WriteCode::SpillFailed:
         return Saved::Failed(SaveCode::PackFailed, written.Detail);
     }
     Saved result = FromPack(packed);
     if (result.Done()) {
         if (options.CopiedChunks)
-            *options.CopiedChunks = written.CopiedChunks;
+            *options.CopiedChunks = copied;
         Settle(document);
-        document.SetSource(packed.Source);
+        document.SetSource(std::move(newSource));
     }
     return result;
 }

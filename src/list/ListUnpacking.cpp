@@ -32,11 +32,8 @@ std::string ZipErrorText(int code) {
     return text;
 }
 
-UnpackResult Refuse(ContainerError error, std::string detail = {}) {
-    UnpackResult result;
-    result.Error = error;
-    result.Detail = std::move(detail);
-    return result;
+Result<ContainerCode> Refuse(ContainerCode code, std::string detail = {}) {
+    return Result<ContainerCode>::Failed(code, std::move(detail));
 }
 
 } // namespace
@@ -65,19 +62,19 @@ std::uint64_t MaxExpansion(std::int32_t method) {
     }
 }
 
-UnpackResult UnpackList(const std::string& listPath, DataSink& sink, InflateOn where,
-                        bool checkChunks) {
+Result<ContainerCode> UnpackList(const std::string& listPath, DataSink& sink, InflateOn where,
+                                 bool checkChunks, std::shared_ptr<const ListSource>* source) {
     // The archive is read through a descriptor of our own, so the stamp is
     // that of the very file the entry comes from.
     // Not blocking: a FIFO or a device given as a list must not hang us.
     const int fd = ::open(listPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return Refuse(ContainerError::ArchiveUnreadable, std::strerror(errno));
+        return Refuse(ContainerCode::ArchiveUnreadable, std::strerror(errno));
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int error = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : EINVAL;
         ::close(fd);
-        return Refuse(ContainerError::ArchiveUnreadable,
+        return Refuse(ContainerCode::ArchiveUnreadable,
                       error == EINVAL ? "not a regular file" : std::strerror(error));
     }
     // A second descriptor stays with the list once it is read: a save takes
@@ -86,26 +83,26 @@ UnpackResult UnpackList(const std::string& listPath, DataSink& sink, InflateOn w
     if (held.get() < 0) {
         const int error = errno;
         ::close(fd);
-        return Refuse(ContainerError::ArchiveUnreadable, std::strerror(error));
+        return Refuse(ContainerCode::ArchiveUnreadable, std::strerror(error));
     }
     int code = 0;
     Archive archive(zip_fdopen(fd, 0, &code));
     if (!archive) {
         ::close(fd);
-        return Refuse(ContainerError::ArchiveUnreadable, ZipErrorText(code));
+        return Refuse(ContainerCode::ArchiveUnreadable, ZipErrorText(code));
     }
 
     if (zip_get_num_entries(archive.get(), 0) != 1)
-        return Refuse(ContainerError::EntryCount);
+        return Refuse(ContainerCode::EntryCount);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive.get(), 0, 0, &st) != 0)
-        return Refuse(ContainerError::EntryCorrupt, zip_strerror(archive.get()));
+        return Refuse(ContainerCode::EntryCorrupt, zip_strerror(archive.get()));
     if ((st.valid & ZIP_STAT_NAME) && st.name && *st.name &&
         st.name[std::strlen(st.name) - 1] == '/')
-        return Refuse(ContainerError::EntryIsFolder);
+        return Refuse(ContainerCode::EntryIsFolder);
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-        return Refuse(ContainerError::EntryEncrypted);
+        return Refuse(ContainerCode::EntryEncrypted);
 
     EntryFacts facts;
     facts.Method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : ZIP_CM_STORE;
@@ -126,18 +123,18 @@ UnpackResult UnpackList(const std::string& listPath, DataSink& sink, InflateOn w
     std::vector<std::uint32_t> packedCrcs;
     const Outcome outcome = Inflate(archive.get(), st, static_cast<std::uint64_t>(info.st_size),
                                     sink, where, std::move(chunks), packedCrcs);
-    if (outcome.error != ContainerError::None)
-        return Refuse(outcome.error, outcome.detail);
-    UnpackResult result;
-    result.Stamp = StampOf(info);
+    if (!outcome.Done())
+        return outcome;
+    if (!source)
+        return {};
     facts.PackedCrcs = std::move(packedCrcs);
     try {
-        result.Source = ListSource::FromFile(held.get(), result.Stamp, std::move(facts));
+        *source = ListSource::FromFile(held.get(), StampOf(info), std::move(facts));
         held.Release();
     } catch (const std::bad_alloc&) {
-        return Refuse(ContainerError::OutOfMemory);
+        return Refuse(ContainerCode::OutOfMemory);
     }
-    return result;
+    return {};
 }
 
 } // namespace dk

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "list/ContainerErrors.h"
+#include "list/ContainerCodes.h"
 #include "list/ListFileStamp.h"
 #include "list/ListSource.h"
+#include "list/Result.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,15 +11,6 @@
 #include <string>
 
 namespace dk {
-
-struct UnpackResult {
-    ContainerError Error = ContainerError::None;
-    std::string Detail;  // what the system said, when it said something
-    ListFileStamp Stamp; // the list file the entry was read from
-    // That file, held open, with what the open found of its entry: where a
-    // save reads the list's bytes back from.
-    std::shared_ptr<const ListSource> Source;
-};
 
 // Receives the list data while it is inflated.
 class DataSink {
@@ -48,9 +40,13 @@ enum class InflateOn { OwnThread, CallingThread };
 // chunk at a time, each from its own first byte, and every chunk checked
 // against the record, so that a later save may copy it; a record that
 // does not hold ends the unpacking with ChunksMisrecorded, and the list
-// is to be read again without the check.
-UnpackResult UnpackList(const std::string& listPath, DataSink& sink,
-                        InflateOn where = InflateOn::OwnThread, bool checkChunks = false);
+// is to be read again without the check. After a complete unpacking,
+// `source` (unless null) holds the list file the entry came from, held
+// open, with its stamp and what was found of its entry: where a save reads
+// the list's bytes back from.
+Result<ContainerCode> UnpackList(const std::string& listPath, DataSink& sink,
+                                 InflateOn where = InflateOn::OwnThread, bool checkChunks = false,
+                                 std::shared_ptr<const ListSource>* source = nullptr);
 
 // The method's most output per byte of input; declared sizes beyond it are
 // refused before anything is inflated.

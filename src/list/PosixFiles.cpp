@@ -23,7 +23,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-ReadOutcome ReadChunks(int source,
+ChunksRead ReadChunks(int source,
                        const std::function<bool(const std::uint8_t*, std::size_t)>& take) {
     std::vector<std::uint8_t> buffer(CopyChunk);
     for (;;) {
@@ -31,11 +31,11 @@ ReadOutcome ReadChunks(int source,
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return ReadOutcome::ReadFailed;
+            return ChunksRead::ReadFailed;
         if (n == 0)
-            return ReadOutcome::Done;
+            return ChunksRead::Done;
         if (!take(buffer.data(), static_cast<std::size_t>(n)))
-            return ReadOutcome::Stopped;
+            return ChunksRead::Stopped;
     }
 }
 
@@ -48,12 +48,12 @@ bool CopyInto(const std::string& from, int to, std::string& detail) {
     switch (ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
         return WriteAll(to, bytes, size);
     })) {
-    case ReadOutcome::Done:
+    case ChunksRead::Done:
         return true;
-    case ReadOutcome::ReadFailed:
+    case ChunksRead::ReadFailed:
         detail = from + ": " + std::strerror(errno);
         return false;
-    case ReadOutcome::Stopped:
+    case ChunksRead::Stopped:
         detail = std::strerror(errno);
         return false;
     }

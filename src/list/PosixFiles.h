@@ -39,11 +39,11 @@ private:
 // leaves its errno (EIO for a write that took nothing).
 bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size);
 
-enum class ReadOutcome { Done, ReadFailed, Stopped };
+enum class ChunksRead { Done, ReadFailed, Stopped };
 
 // Reads `source` to its end in chunks, handing each to `take`, which may stop
 // the reading; a failed read leaves its errno.
-ReadOutcome ReadChunks(int source,
+ChunksRead ReadChunks(int source,
                        const std::function<bool(const std::uint8_t*, std::size_t)>& take);
 
 // Copies the file at `from` into `to` from where `to` stands; on failure

@@ -48,46 +48,49 @@ void ListReader::Leave(std::uint32_t) {
     levels_.pop_back();
 }
 
-ReadResult ListReader::Finish() {
-    ReadResult result;
+Result<ReadCode> ListReader::Finish(std::unique_ptr<ListDocument>& document) {
+    using Read = Result<ReadCode>;
+    Read result;
     if (OutOfMemory())
-        result.Error = ReadError::OutOfMemory;
+        result = Read::Failed(ReadCode::OutOfMemory);
     else if (!HeaderComplete())
-        result.Error = ReadError::HeaderTruncated;
+        result = Read::Failed(ReadCode::HeaderTruncated);
     else if (!TreeComplete())
-        result.Error = ReadError::RecordTruncated;
-    if (result.Error != ReadError::None) {
+        result = Read::Failed(ReadCode::RecordTruncated);
+    if (!result.Done()) {
         store_.reset();
         return result;
     }
     try {
-        result.Document = std::make_unique<ListDocument>(HeaderText(), std::move(store_));
+        document = std::make_unique<ListDocument>(HeaderText(), std::move(store_));
     } catch (const std::bad_alloc&) {
         store_.reset();
-        result.Error = ReadError::OutOfMemory;
+        return Read::Failed(ReadCode::OutOfMemory);
     }
     return result;
 }
 
-ReadResult ReadNode(std::span<const std::uint8_t> data, FolderSink* sink) {
+Result<ReadCode> ReadNode(std::span<const std::uint8_t> data, FolderSink* sink,
+                          std::unique_ptr<ListDocument>& document) {
     ListReader reader(sink);
     reader.Feed(data);
-    ReadResult result = reader.Finish();
+    Result<ReadCode> result = reader.Finish(document);
     // The data itself is where a save of this tree takes its bytes from.
-    if (result.Document) {
+    if (document) {
         try {
-            result.Document->SetSource(
+            document->SetSource(
                 ListSource::FromData(std::vector<std::uint8_t>(data.begin(), data.end())));
         } catch (const std::bad_alloc&) {
-            result.Document.reset();
-            result.Error = ReadError::OutOfMemory;
+            document.reset();
+            return Result<ReadCode>::Failed(ReadCode::OutOfMemory);
         }
     }
     return result;
 }
 
-ReadResult ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink) {
-    return ReadNode(std::span<const std::uint8_t>(data->Bytes()), sink);
+Result<ReadCode> ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink,
+                          std::unique_ptr<ListDocument>& document) {
+    return ReadNode(std::span<const std::uint8_t>(data->Bytes()), sink, document);
 }
 
 } // namespace dk

@@ -4,6 +4,7 @@
 #include "list/FolderSink.h"
 #include "list/ListDocument.h"
 #include "list/RecordWalk.h"
+#include "list/Result.h"
 
 #include <cstddef>
 #include <memory>
@@ -13,16 +14,11 @@
 
 namespace dk {
 
-enum class ReadError {
-    None,
+enum class ReadCode {
+    Done,
     HeaderTruncated, // the data ends inside the 256-byte header
     RecordTruncated, // the data ends inside a record, or before a declared child
     OutOfMemory,     // the tree does not fit in memory
-};
-
-struct ReadResult {
-    ReadError Error = ReadError::None;
-    std::unique_ptr<ListDocument> Document;
 };
 
 // Builds the whole tree from list data fed to it (RecordWalk::Feed) in
@@ -38,8 +34,9 @@ public:
     ListReader(const ListReader&) = delete;
     ListReader& operator=(const ListReader&) = delete;
 
-    // The tree, once all the data was fed; on failure nothing of it survives.
-    ReadResult Finish();
+    // The tree, once all the data was fed, goes to `document`; on failure
+    // nothing of it survives.
+    Result<ReadCode> Finish(std::unique_ptr<ListDocument>& document);
 
 private:
     // A record on the way down to the one read last.
@@ -60,8 +57,10 @@ private:
     std::vector<ListNode*> children_;
 };
 
-// The whole list data at once, through a ListReader.
-ReadResult ReadNode(std::span<const std::uint8_t> data, FolderSink* sink);
-ReadResult ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink);
+// The whole list data at once, through a ListReader, into `document`.
+Result<ReadCode> ReadNode(std::span<const std::uint8_t> data, FolderSink* sink,
+                          std::unique_ptr<ListDocument>& document);
+Result<ReadCode> ReadNode(std::unique_ptr<ByteBlock> data, FolderSink* sink,
+                          std::unique_ptr<ListDocument>& document);
 
 } // namespace dk

@@ -116,29 +116,41 @@ std::vector<bool> CopyableChunks(ListNode& root, std::uint64_t dataSize) {
     return copyable;
 }
 
-WriteOutcome Failed(const OriginalRecords* original) {
-    WriteOutcome outcome;
-    outcome.Result = WriteResult::Failed;
-    if (original) {
-        outcome.Failure = original->Error();
-        outcome.Detail = original->Detail();
+Result<WriteCode> Failed(const OriginalRecords* original) {
+    using Failure = OriginalRecords::Failure;
+    if (!original)
+        return Result<WriteCode>::Failed(WriteCode::Failed);
+    WriteCode code = WriteCode::Failed;
+    switch (original->Error()) {
+    case Failure::None:
+        break;
+    case Failure::Gone:
+    case Failure::Damaged:
+    case Failure::RecordLies:
+        code = WriteCode::OriginalGone;
+        break;
+    case Failure::OutOfMemory:
+        code = WriteCode::OutOfMemory;
+        break;
+    case Failure::SpillFailed:
+        code = WriteCode::SpillFailed;
+        break;
     }
-    return outcome;
+    return Result<WriteCode>::Failed(code, original->Detail());
 }
 
 } // namespace
 
-WriteOutcome WriteListData(ListDocument& document, DataOutput& out, const WriteOptions& options) {
+Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out,
+                                const WriteOptions& options) {
     std::array<std::uint8_t, HeaderBytes> header{};
     const std::string& text = document.HeaderText();
     std::memcpy(header.data(), text.data(), std::min(text.size(), header.size()));
     ListNode* root = document.Root();
-    if (!root) {
-        WriteOutcome outcome;
-        if (!out.Write(header.data(), header.size()))
-            outcome.Result = WriteResult::Failed;
-        return outcome;
-    }
+    if (!root)
+        return out.Write(header.data(), header.size())
+                   ? Result<WriteCode>{}
+                   : Result<WriteCode>::Failed(WriteCode::Failed);
     const std::size_t records = document.NodeCount();
     const std::uint64_t dataSize = HeaderBytes + std::uint64_t{records} * ListRecord::Bytes;
     const ListSource* source = document.Source().get();
@@ -208,11 +220,8 @@ WriteOutcome WriteListData(ListDocument& document, DataOutput& out, const WriteO
             options.Progress->Step();
             // What was written so far is thrown away by the caller, so there is
             // no point in writing anything more.
-            if (options.Progress->CancelRequested()) {
-                WriteOutcome outcome;
-                outcome.Result = WriteResult::Cancelled;
-                return outcome;
-            }
+            if (options.Progress->CancelRequested())
+                return Result<WriteCode>::Failed(WriteCode::Cancelled);
         }
         const auto& children = current.node->Children;
         for (auto child = children.rbegin(); child != children.rend(); ++child)
@@ -221,15 +230,15 @@ WriteOutcome WriteListData(ListDocument& document, DataOutput& out, const WriteO
     // Everything is read, so what was read is checked whole.
     if (original && !original->Finish())
         return Failed(&*original);
-    WriteOutcome outcome;
-    outcome.CopiedChunks = emitter.CopiedChunks();
-    return outcome;
+    if (options.CopiedChunks)
+        *options.CopiedChunks = emitter.CopiedChunks();
+    return {};
 }
 
-WriteResult WriteListData(ListDocument& document, DataOutput& out, ProgressSink* progress) {
+Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out, ProgressSink* progress) {
     WriteOptions options;
     options.Progress = progress;
-    return WriteListData(document, out, options).Result;
+    return WriteListData(document, out, options);
 }
 
 } // namespace dk

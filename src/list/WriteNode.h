@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list/DataOutput.h"
+#include "list/Result.h"
 #include "list/ListDocument.h"
 #include "list/OriginalRecords.h"
 #include "list/ParallelDeflate.h"
@@ -11,7 +12,14 @@
 
 namespace dk {
 
-enum class WriteResult { Done, Cancelled, Failed };
+enum class WriteCode {
+    Done,
+    Cancelled,    // the user stopped it
+    Failed,       // the output took no more data
+    OriginalGone, // the list file no longer holds what was read from it
+    OutOfMemory,
+    SpillFailed,  // the reordered records could not be kept
+};
 
 struct WriteOptions {
     ProgressSink* Progress = nullptr;
@@ -22,14 +30,8 @@ struct WriteOptions {
     // The list file no longer holds the records: each is written from its
     // fields, the bytes the program does not read cleared.
     bool FromFields = false;
-};
-
-struct WriteOutcome {
-    WriteResult Result = WriteResult::Done;
-    // When it failed for the list file's sake: what was wrong with it.
-    OriginalRecords::Failure Failure = OriginalRecords::Failure::None;
-    std::string Detail;
-    std::size_t CopiedChunks = 0;
+    // Where a completed write counts the chunks it copied; may be null.
+    std::size_t* CopiedChunks = nullptr;
 };
 
 // The whole list data: the header text padded with zero bytes to 256, then
@@ -40,7 +42,8 @@ struct WriteOutcome {
 // is emptied in the tree itself before it is written. One progress step
 // follows each record; when the user has asked to cancel, writing stops
 // there. Iterative: depth costs heap, not stack.
-WriteOutcome WriteListData(ListDocument& document, DataOutput& out, const WriteOptions& options);
-WriteResult WriteListData(ListDocument& document, DataOutput& out, ProgressSink* progress);
+Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out,
+                                const WriteOptions& options);
+Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out, ProgressSink* progress);
 
 } // namespace dk

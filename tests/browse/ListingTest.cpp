@@ -149,9 +149,8 @@ class Tree : public ::testing::Test {
 protected:
     FolderTree tree;
     std::unique_ptr<ListDocument> Load(const std::string& description) {
-        ReadResult read = ReadNode(std::make_unique<BufferBlock>(test::Describe(description).Data()),
-                                   &tree);
-        EXPECT_EQ(read.Error, ReadError::None);
+        test::ReadTree read = test::ReadWhole(test::Describe(description).Data(), &tree);
+        EXPECT_EQ(read.Code, ReadCode::Done);
         tree.Attach(*read.Document, "photos.dk");
         return std::move(read.Document);
     }

@@ -53,7 +53,7 @@ protected:
 
     void SetUp() override {
         const auto data = test::Describe(test::SampleTree).Data();
-        ReadResult read = ReadNode(std::make_unique<BufferBlock>(data), &browse.Tree);
+        test::ReadTree read = test::ReadWhole(data, &browse.Tree);
         list.Adopt(std::move(read.Document));
         browse.Tree.Attach(list.Records(), "list.dk");
         nav.ShowLoadedList();

@@ -189,7 +189,7 @@ TEST(RowSort, ASaveAfterSortingWritesWhatItWouldUnsorted) {
                                 SelectedEntries(listed.browse.Shown, rows)));
         EXPECT_EQ(listed.Children(), OwnOrder);
         MemoryOutput out;
-        ASSERT_EQ(WriteListData(list.Records(), out, nullptr), WriteResult::Done);
+        ASSERT_EQ(WriteListData(list.Records(), out, nullptr).Code, WriteCode::Done);
         written[sorted] = out.Bytes;
     }
     EXPECT_FALSE(written[0].empty());

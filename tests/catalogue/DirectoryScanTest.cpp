@@ -72,11 +72,18 @@ protected:
 
     void SetUp() override { fs::create_directory(tree); }
 
-    ScanResult ScanTree(std::vector<std::uint8_t>& data, const ScanOptions& options = {}) {
+    // The scan's report, with how it went beside it.
+    struct Scanned : ScanReport {
+        Result<ScanCode> Outcome;
+        bool Written() const { return Outcome.Done(); }
+    };
+
+    Scanned ScanTree(std::vector<std::uint8_t>& data, const ScanOptions& options = {}) {
         MemoryOutput out;
-        ScanResult result = ScanDirectory(tree, test::Cp1251(), out, options);
+        Scanned scanned;
+        scanned.Outcome = ScanDirectory(tree, test::Cp1251(), out, scanned, options);
         data = std::move(out.Bytes);
-        return result;
+        return scanned;
     }
 };
 
@@ -95,8 +102,8 @@ TEST_F(Scan, RecordsTheTreeAsTheReaderExpectsIt) {
     ASSERT_EQ(::mkfifo((tree + "/pipe").c_str(), 0644), 0);
 
     std::vector<std::uint8_t> data;
-    const ScanResult result = ScanTree(data);
-    ASSERT_TRUE(result.Written) << result.Error;
+    const Scanned result = ScanTree(data);
+    ASSERT_TRUE(result.Written()) << result.Outcome.Detail;
     EXPECT_EQ(result.Folders, 4u);
     EXPECT_EQ(result.Files, 9u);
     EXPECT_EQ(result.Unreadable.Count, 0u);
@@ -138,7 +145,7 @@ TEST_F(Scan, WritesTimesAsRecordTexts) {
     ASSERT_EQ(::stat((tree + "/old.txt").c_str(), &before), 0);
 
     std::vector<std::uint8_t> data;
-    ASSERT_TRUE(ScanTree(data).Written);
+    ASSERT_TRUE(ScanTree(data).Written());
     const auto document = test::Load(data);
     const ListRecord file = document->Root()->Children[0]->Record->Bytes();
     EXPECT_EQ(file.Modified(), modified);
@@ -157,8 +164,8 @@ TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
     WriteFile(tree + "/Ελλάδα/ok", 1);
 
     std::vector<std::uint8_t> data;
-    const ScanResult result = ScanTree(data);
-    ASSERT_TRUE(result.Written);
+    const Scanned result = ScanTree(data);
+    ASSERT_TRUE(result.Written());
     EXPECT_EQ(result.Unencodable.Count, 3u);
     EXPECT_EQ(result.Unencodable.First,
               (std::vector<std::string>{tree + "/bad\xff", tree + "/Ελλάδα", tree + "/日本.txt"}));
@@ -172,7 +179,7 @@ TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
 
     ScanOptions fewer;
     fewer.ProblemsKept = 1;
-    const ScanResult kept = ScanTree(data, fewer);
+    const Scanned kept = ScanTree(data, fewer);
     EXPECT_EQ(kept.Unencodable.Count, 3u);
     EXPECT_EQ(kept.Unencodable.First.size(), 1u);
 }
@@ -195,8 +202,8 @@ TEST_F(Scan, GoesOnPastWhatCannotBeRead) {
             fs::remove(folder + "/vanishing");
     };
     std::vector<std::uint8_t> data;
-    const ScanResult result = ScanTree(data, options);
-    ASSERT_TRUE(result.Written) << result.Error;
+    const Scanned result = ScanTree(data, options);
+    ASSERT_TRUE(result.Written()) << result.Outcome.Detail;
     EXPECT_EQ(result.Unreadable.Count, 1u);
     EXPECT_EQ(result.Unreadable.First, std::vector<std::string>{tree + "/gone"});
     const auto document = test::Load(data);
@@ -212,9 +219,9 @@ TEST_F(Scan, ListsAFolderWithoutPermissionEmpty) {
     fs::create_directories(tree + "/closed/inside");
     ::chmod((tree + "/closed").c_str(), 0);
     std::vector<std::uint8_t> data;
-    const ScanResult result = ScanTree(data);
+    const Scanned result = ScanTree(data);
     ::chmod((tree + "/closed").c_str(), 0755);
-    ASSERT_TRUE(result.Written);
+    ASSERT_TRUE(result.Written());
     EXPECT_EQ(result.Unreadable.First, std::vector<std::string>{tree + "/closed"});
     EXPECT_EQ(test::Load(data)->NodeCount(), 2u);
 }
@@ -223,16 +230,17 @@ TEST_F(Scan, RefusesWhatIsNoFolderAndNamesTheRootAsAsked) {
     WriteFile(dir / "file", 1);
     MemoryOutput out;
     for (const std::string& path : {dir / "file", dir / "missing", std::string()}) {
-        const ScanResult result = ScanDirectory(path, test::Cp1251(), out);
-        EXPECT_FALSE(result.Written) << path;
-        EXPECT_EQ(result.Error, path + " is not a folder");
+        ScanReport report;
+        const Result<ScanCode> result = ScanDirectory(path, test::Cp1251(), out, report);
+        EXPECT_EQ(result.Code, ScanCode::NotAFolder) << path;
+        EXPECT_EQ(result.Detail, path + " is not a folder");
     }
     EXPECT_TRUE(out.Bytes.empty());
 
     ScanOptions named;
     named.RootName = "Диск D";
     std::vector<std::uint8_t> data;
-    ASSERT_TRUE(ScanTree(data, named).Written);
+    ASSERT_TRUE(ScanTree(data, named).Written());
     const auto document = test::Load(data);
     EXPECT_EQ(document->Root()->Record->Name(), test::Enc("Диск D"));
     EXPECT_EQ(document->HeaderText().rfind(test::Enc("Dorvik.light scan of Диск D, "), 0), 0u);
@@ -250,8 +258,8 @@ TEST_F(Scan, ReadsTheSameTreeWithAnyNumberOfWorkers) {
     ScanOptions one, four;
     one.Workers = 1;
     four.Workers = 4;
-    ASSERT_TRUE(ScanTree(alone, one).Written);
-    ASSERT_TRUE(ScanTree(shared, four).Written);
+    ASSERT_TRUE(ScanTree(alone, one).Written());
+    ASSERT_TRUE(ScanTree(shared, four).Written());
     // The headers carry the time of the scan.
     EXPECT_TRUE(std::equal(alone.begin() + 256, alone.end(), shared.begin() + 256, shared.end()));
     EXPECT_EQ(alone.size(), 256u + 600 * (1 + 12 + 72 + 72));
@@ -262,8 +270,9 @@ TEST_F(Scan, WritesAListFileTheLoaderOpens) {
     WriteFile(tree + "/sub/a", 2048);
     const std::string list = dir / "tree.dk";
     test::ScopedEnv tmp("TMP", dir.Path().c_str());
-    const ScanResult result = ScanToListFile(tree, test::Cp1251(), list);
-    ASSERT_TRUE(result.Written) << result.Error;
+    ScanReport report;
+    const Result<ScanCode> result = ScanToListFile(tree, test::Cp1251(), list, report);
+    ASSERT_TRUE(result.Done()) << result.Detail;
 
     OpenList loaded;
     const Result<LoadCode> opened = loaded.Open(list);
@@ -276,10 +285,12 @@ TEST_F(Scan, WritesAListFileTheLoaderOpens) {
 
     // A list that cannot be written leaves the old file as it was.
     const std::vector<std::uint8_t> before = test::ReadBytes(list);
-    const ScanResult failed = ScanToListFile(tree, test::Cp1251(), dir / "no/such/folder.dk");
-    EXPECT_FALSE(failed.Written);
-    EXPECT_FALSE(failed.Error.empty());
-    EXPECT_EQ(ScanToListFile(dir / "missing", test::Cp1251(), list).Written, false);
+    const Result<ScanCode> failed =
+        ScanToListFile(tree, test::Cp1251(), dir / "no/such/folder.dk", report);
+    EXPECT_EQ(failed.Code, ScanCode::WriteFailed);
+    EXPECT_FALSE(failed.Detail.empty());
+    EXPECT_EQ(ScanToListFile(dir / "missing", test::Cp1251(), list, report).Code,
+              ScanCode::NotAFolder);
     EXPECT_EQ(test::ReadBytes(list), before);
 }
 

@@ -27,9 +27,9 @@ std::vector<std::uint8_t> DataOf(const std::string& list) {
             return true;
         }
     } data;
-    const UnpackResult unpacked = UnpackList(list, data);
-    EXPECT_EQ(unpacked.Error, ContainerError::None) << list;
-    return unpacked.Error == ContainerError::None ? data.bytes : std::vector<std::uint8_t>{};
+    const Result<ContainerCode> unpacked = UnpackList(list, data);
+    EXPECT_EQ(unpacked.Code, ContainerCode::Done) << list;
+    return unpacked.Code == ContainerCode::Done ? data.bytes : std::vector<std::uint8_t>{};
 }
 
 class Catalogue : public test::ListFileTest {

@@ -248,7 +248,7 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
 std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t> data,
                             std::vector<std::uint8_t>& rewritten) {
     MemoryOutput out;
-    if (WriteListData(document, out, nullptr) != WriteResult::Done)
+    if (WriteListData(document, out, nullptr).Code != WriteCode::Done)
         return "the list data cannot be written again from the list file";
     std::size_t written = 0;
     std::vector<const ListNode*> pending{document.Root()};

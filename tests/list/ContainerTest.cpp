@@ -143,13 +143,13 @@ public:
 };
 
 struct Unpacked {
-    UnpackResult result;
+    Result<ContainerCode> result;
     std::vector<std::uint8_t> data;
 };
 
 Unpacked Unpack(const std::string& list) {
     Collected sink;
-    UnpackResult result = UnpackList(list, sink);
+    Result<ContainerCode> result = UnpackList(list, sink);
     return {std::move(result), std::move(sink.bytes)};
 }
 
@@ -190,15 +190,18 @@ TEST_F(Container, InflatesTheEntryWithoutWritingAnythingAndLeavesTheListAlone) {
 
     Collected sink;
     const std::uint64_t writtenBefore = CharactersWritten();
-    const UnpackResult result = UnpackList(list, sink);
+    std::shared_ptr<const ListSource> source;
+    const Result<ContainerCode> result =
+        UnpackList(list, sink, InflateOn::OwnThread, false, &source);
     // Not a byte of the data (5,000 of them) goes anywhere. (A sanitizer's
     // runtime probes memory with 16-byte writes to a pipe of its own.)
     EXPECT_LT(CharactersWritten() - writtenBefore, 256u) << "an open writes nothing anywhere";
-    ASSERT_EQ(result.Error, ContainerError::None) << result.Detail;
+    ASSERT_EQ(result.Code, ContainerCode::Done) << result.Detail;
     EXPECT_TRUE(sink.begun);
     EXPECT_EQ(sink.declared, SomeData().size());
     EXPECT_EQ(sink.bytes, SomeData());
-    EXPECT_EQ(result.Stamp, StampOf(info));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->Stamp(), StampOf(info));
     EXPECT_TRUE(Names(tmp).empty()) << "no temporary folder either";
 
     EXPECT_EQ(ReadBytes(list), before) << "opening never writes the list";
@@ -222,8 +225,8 @@ TEST_F(Container, DataLongerThanTheBuffersComesWholeInOrder) {
     for (const std::int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
         MakeArchive(lists + "/long.dk", {{"a", data, method}});
         Collected sink;
-        const UnpackResult result = UnpackList(lists + "/long.dk", sink);
-        ASSERT_EQ(result.Error, ContainerError::None) << method << ": " << result.Detail;
+        const Result<ContainerCode> result = UnpackList(lists + "/long.dk", sink);
+        ASSERT_EQ(result.Code, ContainerCode::Done) << method << ": " << result.Detail;
         EXPECT_GT(sink.pieces, 2u) << method;
         EXPECT_TRUE(sink.bytes == data) << method;
     }
@@ -233,7 +236,7 @@ TEST_F(Container, AReceiverThatWantsNoMoreStopsTheUnpacking) {
     MakeArchive(lists + "/long.dk", {{"a", std::vector<std::uint8_t>(4u << 20, 'x')}});
     Collected sink;
     sink.stopAfter = 1;
-    EXPECT_EQ(UnpackList(lists + "/long.dk", sink).Error, ContainerError::Stopped);
+    EXPECT_EQ(UnpackList(lists + "/long.dk", sink).Code, ContainerCode::Stopped);
     EXPECT_EQ(sink.pieces, 1u);
 }
 
@@ -277,7 +280,7 @@ TEST_F(Container, AMissingTemporaryFolderDoesNotMatterToOpening) {
     MakeArchive(lists + "/photos.dk", {{"x", SomeData()}});
     test::ScopedEnv missing("TMP", (dir / "gone").c_str());
     const Unpacked unpacked = Unpack(lists + "/photos.dk");
-    ASSERT_EQ(unpacked.result.Error, ContainerError::None) << unpacked.result.Detail;
+    ASSERT_EQ(unpacked.result.Code, ContainerCode::Done) << unpacked.result.Detail;
     EXPECT_EQ(unpacked.data, SomeData());
 }
 
@@ -288,7 +291,7 @@ TEST_F(Container, AReadOnlyListOnReadOnlyMediaOpens) {
     ::chmod(lists.c_str(), 0555);
     const Unpacked unpacked = Unpack(list);
     ::chmod(lists.c_str(), 0755);
-    ASSERT_EQ(unpacked.result.Error, ContainerError::None) << unpacked.result.Detail;
+    ASSERT_EQ(unpacked.result.Code, ContainerCode::Done) << unpacked.result.Detail;
     EXPECT_EQ(unpacked.data, SomeData());
 }
 
@@ -298,74 +301,74 @@ TEST_F(Container, UnusableFilesAreRefusedAndLeaveNothingBehind) {
     struct Case {
         const char* what;
         std::function<void()> make;
-        ContainerError error;
+        ContainerCode error;
     };
     const Case cases[] = {
-        {"missing file", [] {}, ContainerError::ArchiveUnreadable},
+        {"missing file", [] {}, ContainerCode::ArchiveUnreadable},
         {"a folder", [&] { std::filesystem::create_directory(list); },
-         ContainerError::ArchiveUnreadable},
-        {"a FIFO", [&] { ::mkfifo(list.c_str(), 0600); }, ContainerError::ArchiveUnreadable},
+         ContainerCode::ArchiveUnreadable},
+        {"a FIFO", [&] { ::mkfifo(list.c_str(), 0600); }, ContainerCode::ArchiveUnreadable},
         {"not a ZIP archive", [&] { test::WriteBytes(list, SomeData(3000)); },
-         ContainerError::ArchiveUnreadable},
+         ContainerCode::ArchiveUnreadable},
         {"empty archive",
          [&] {
              std::vector<std::uint8_t> eocd(22, 0);
              SetU32(eocd, 0, 0x06054b50);
              test::WriteBytes(list, eocd);
          },
-         ContainerError::EntryCount},
+         ContainerCode::EntryCount},
         {"two entries", [&] { MakeArchive(list, {{"a", data}, {"b", data}}); },
-         ContainerError::EntryCount},
+         ContainerCode::EntryCount},
         {"a folder entry", [&] { MakeArchive(list, {{"dir/", {}, 0, true}}); },
-         ContainerError::EntryIsFolder},
+         ContainerCode::EntryIsFolder},
         {"encrypted entry",
          [&] {
              MakeArchive(list, {{"a", data}});
              Patch(list, Field::Flags, 1);
          },
-         ContainerError::EntryEncrypted},
+         ContainerCode::EntryEncrypted},
         {"CRC mismatch",
          [&] {
              MakeArchive(list, {{"a", data}});
              Patch(list, Field::Crc, Read32(list, Field::Crc) ^ 1);
          },
-         ContainerError::EntryCorrupt},
+         ContainerCode::EntryCorrupt},
         {"CRC mismatch, stored",
          [&] {
              MakeArchive(list, {{"a", data, ZIP_CM_STORE}});
              Patch(list, Field::Crc, Read32(list, Field::Crc) ^ 1);
          },
-         ContainerError::EntryCorrupt},
+         ContainerCode::EntryCorrupt},
         {"declared size above what deflate can produce",
          [&] {
              MakeArchive(list, {{"a", data}});
              Patch(list, Field::Size, (Read32(list, Field::PackedSize) + 2) * 1032);
          },
-         ContainerError::EntryTooLarge},
+         ContainerCode::EntryTooLarge},
         {"declared size larger than the data",
          [&] {
              MakeArchive(list, {{"a", data}});
              Patch(list, Field::Size, Read32(list, Field::Size) + 600);
          },
-         ContainerError::EntryCorrupt},
+         ContainerCode::EntryCorrupt},
         {"declared size smaller than the data",
          [&] {
              MakeArchive(list, {{"a", data}});
              Patch(list, Field::Size, Read32(list, Field::Size) - 600);
          },
-         ContainerError::EntryCorrupt},
+         ContainerCode::EntryCorrupt},
         {"compressed size beyond the file",
          [&] {
              MakeArchive(list, {{"a", data}});
              Patch(list, Field::PackedSize, 0x7FFFFFFF);
          },
-         ContainerError::EntryCorrupt},
+         ContainerCode::EntryCorrupt},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(list);
         c.make();
-        const UnpackResult result = Unpack(list).result;
-        EXPECT_EQ(result.Error, c.error) << c.what << ": " << result.Detail;
+        const Result<ContainerCode> result = Unpack(list).result;
+        EXPECT_EQ(result.Code, c.error) << c.what << ": " << result.Detail;
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
@@ -377,7 +380,7 @@ TEST_F(Container, OtherCompressionMethodsAreReadThroughLibzip) {
     for (const std::int32_t method : methods) {
         MakeArchive(lists + "/m.dk", {{"a", SomeData(70000), method}});
         const Unpacked unpacked = Unpack(lists + "/m.dk");
-        ASSERT_EQ(unpacked.result.Error, ContainerError::None) << method;
+        ASSERT_EQ(unpacked.result.Code, ContainerCode::Done) << method;
         EXPECT_EQ(unpacked.data, SomeData(70000)) << method;
     }
 }
@@ -391,20 +394,20 @@ TEST_F(Container, EveryMethodIsHeldToItsDeclaredSize) {
     struct Case {
         const char* what;
         std::function<std::uint32_t()> size;
-        ContainerError error;
+        ContainerCode error;
     };
     const Case cases[] = {
         {"stream runs past a small declared size", [] { return 1000u; },
-         ContainerError::EntryCorrupt},
+         ContainerCode::EntryCorrupt},
         {"declared size beyond what bzip2 can produce",
          [&] { return (Read32(list, Field::PackedSize) + 2) * 1600000u; },
-         ContainerError::EntryTooLarge},
+         ContainerCode::EntryTooLarge},
     };
     for (const Case& c : cases) {
         MakeArchive(list, {{"a", zeros, ZIP_CM_BZIP2}});
         Patch(list, Field::Size, c.size());
-        const UnpackResult result = Unpack(list).result;
-        EXPECT_EQ(result.Error, c.error) << c.what << ": " << result.Detail;
+        const Result<ContainerCode> result = Unpack(list).result;
+        EXPECT_EQ(result.Code, c.error) << c.what << ": " << result.Detail;
         EXPECT_TRUE(Names(tmp).empty()) << c.what;
     }
 }
@@ -412,8 +415,8 @@ TEST_F(Container, EveryMethodIsHeldToItsDeclaredSize) {
 TEST_F(Container, AnEmptyEntryUnpacksToNothing) {
     MakeArchive(lists + "/empty.dk", {{"a", {}}});
     Collected sink;
-    const UnpackResult result = UnpackList(lists + "/empty.dk", sink);
-    ASSERT_EQ(result.Error, ContainerError::None);
+    const Result<ContainerCode> result = UnpackList(lists + "/empty.dk", sink);
+    ASSERT_EQ(result.Code, ContainerCode::Done);
     EXPECT_TRUE(sink.begun);
     EXPECT_EQ(sink.declared, 0u);
     EXPECT_TRUE(sink.bytes.empty());
@@ -425,7 +428,7 @@ TEST_F(Container, PackReplacesTheListWithOneDeflatedEntry) {
     ::chmod(list.c_str(), 0640);
     const std::string data = dir / "data";
     test::WriteBytes(data, SomeData(200000));
-    ASSERT_EQ(PackList(data, list), ContainerError::None);
+    ASSERT_EQ(PackList(data, list).Code, ContainerCode::Done);
 
     std::string name;
     EXPECT_EQ(EntryData(list, &name), SomeData(200000));
@@ -444,7 +447,7 @@ TEST_F(Container, LargeDataPacksAcrossCoresIntoOneValidStream) {
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = (i % 600 < 40) ? static_cast<std::uint8_t>('a' + random() % 26) : 0;
     test::WriteBytes(dir / "data", data);
-    ASSERT_EQ(PackList(dir / "data", lists + "/big.dk"), ContainerError::None);
+    ASSERT_EQ(PackList(dir / "data", lists + "/big.dk").Code, ContainerCode::Done);
     EXPECT_EQ(EntryData(lists + "/big.dk"), data);
     EXPECT_TRUE(Unpack(lists + "/big.dk").data == data) << "and so does ours";
 }
@@ -465,7 +468,7 @@ TEST_F(Container, AFailedPackLeavesTheOldListIntact) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{256 * 1024, 256 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(PackList(dir / "noise", list) == ContainerError::ArchiveWriteFailed ? 0 : 1);
+        _exit(PackList(dir / "noise", list).Code == ContainerCode::ArchiveWriteFailed ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -473,7 +476,7 @@ TEST_F(Container, AFailedPackLeavesTheOldListIntact) {
     EXPECT_EQ(ReadBytes(list), before);
     EXPECT_EQ(Names(lists), std::vector<std::string>{"keep.dk"});
 
-    EXPECT_EQ(PackList(dir / "missing", list), ContainerError::DataFileUnreadable);
+    EXPECT_EQ(PackList(dir / "missing", list).Code, ContainerCode::DataFileUnreadable);
     EXPECT_EQ(ReadBytes(list), before);
 }
 
@@ -483,7 +486,7 @@ TEST_F(Container, AReadOnlyListIsNotReplaced) {
     MakeArchive(list, {{"x", SomeData()}});
     ::chmod(list.c_str(), 0444);
     test::WriteBytes(dir / "data", SomeData(10));
-    EXPECT_EQ(PackList(dir / "data", list), ContainerError::ListReadOnly);
+    EXPECT_EQ(PackList(dir / "data", list).Code, ContainerCode::ListReadOnly);
     EXPECT_EQ(EntryData(list), SomeData());
 }
 
@@ -497,7 +500,7 @@ bool HasZip64Record(const std::string& path) {
 
 TEST_F(Container, Zip64OnlyWhenTheDataNeedsIt) {
     test::WriteBytes(dir / "small", SomeData(100000));
-    ASSERT_EQ(PackList(dir / "small", lists + "/small.dk"), ContainerError::None);
+    ASSERT_EQ(PackList(dir / "small", lists + "/small.dk").Code, ContainerCode::Done);
     EXPECT_FALSE(HasZip64Record(lists + "/small.dk"));
     EXPECT_NE(Read32(lists + "/small.dk", Field::Size), 0xFFFFFFFFu);
 
@@ -506,7 +509,7 @@ TEST_F(Container, Zip64OnlyWhenTheDataNeedsIt) {
     const int fd = ::open((dir / "huge").c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
     ::close(fd);
-    ASSERT_EQ(PackList(dir / "huge", lists + "/huge.dk"), ContainerError::None);
+    ASSERT_EQ(PackList(dir / "huge", lists + "/huge.dk").Code, ContainerCode::Done);
     std::filesystem::remove(dir / "huge");
     EXPECT_TRUE(HasZip64Record(lists + "/huge.dk"));
     zip_t* archive = zip_open((lists + "/huge.dk").c_str(), ZIP_RDONLY, nullptr);

@@ -226,10 +226,10 @@ TEST(RecordWalk, MatchesAPlainWalkOfTheTreeInAnyPieces) {
         ListReader reader(nullptr);
         for (const auto piece : pieces)
             ASSERT_TRUE(reader.Feed(piece));
-        const ReadResult read = reader.Finish();
-        ASSERT_EQ(read.Error, ReadError::None);
-        EXPECT_EQ(read.Document->HeaderText(), builder.Header().substr(0, HeaderBytes));
-        ASSERT_EQ(Difference(PlainWalk(*read.Document), all), "")
+        std::unique_ptr<ListDocument> document;
+        ASSERT_TRUE(reader.Finish(document).Done());
+        EXPECT_EQ(document->HeaderText(), builder.Header().substr(0, HeaderBytes));
+        ASSERT_EQ(Difference(PlainWalk(*document), all), "")
             << "the tree read from the same pieces";
     }
 }

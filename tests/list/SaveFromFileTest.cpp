@@ -290,8 +290,8 @@ TEST_F(SaveFromFile, OtherZipReadersReadSavedLists) {
     ASSERT_EQ(
         PackList([&](DeflateStream& out) { return out.Write(original.data(), original.size()); },
                  zip64, PackOptions{})
-            .Error,
-        ContainerError::None);
+            .Code,
+        ContainerCode::Done);
     for (const std::string& list : {saved, zip64}) {
         const std::vector<std::uint8_t> data = ListData(list);
         ASSERT_FALSE(data.empty());

@@ -29,13 +29,13 @@ struct RecordingSink : FolderSink {
     void Restart() override { folders.clear(); }
 };
 
-ReadResult Read(const std::vector<std::uint8_t>& data, FolderSink* sink = nullptr) {
-    return ReadNode(std::make_unique<BufferBlock>(data), sink);
+test::ReadTree Read(const std::vector<std::uint8_t>& data, FolderSink* sink = nullptr) {
+    return test::ReadWhole(data, sink);
 }
 
 std::vector<std::uint8_t> Write(ListDocument& document) {
     MemoryOutput out;
-    EXPECT_EQ(WriteListData(document, out, nullptr), WriteResult::Done);
+    EXPECT_EQ(WriteListData(document, out, nullptr).Code, WriteCode::Done);
     return out.Bytes;
 }
 
@@ -51,8 +51,8 @@ F c.bin
 D Empty
 )");
     RecordingSink sink;
-    ReadResult read = Read(builder.Data(), &sink);
-    ASSERT_EQ(read.Error, ReadError::None);
+    test::ReadTree read = Read(builder.Data(), &sink);
+    ASSERT_EQ(read.Code, ReadCode::Done);
     ListDocument& doc = *read.Document;
     ASSERT_EQ(doc.NodeCount(), 9u);
     ListNode& root = *doc.Root();
@@ -79,7 +79,7 @@ TEST(ReadNode, HeaderAndChildCountEdgeCases) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> data;
-        ReadError error;
+        ReadCode error;
         std::size_t nodes;
     };
     mkdk::ListBuilder single;
@@ -94,20 +94,20 @@ TEST(ReadNode, HeaderAndChildCountEdgeCases) {
     std::vector<std::uint8_t> cutRecord = single.Data();
     cutRecord.pop_back();
     const Case cases[] = {
-        {"root alone", single.Data(), ReadError::None, 1},
-        {"negative LastChildIndex means no children", negative.Data(), ReadError::None, 1},
-        {"bytes after the tree are ignored", trailing, ReadError::None, 1},
-        {"empty data", {}, ReadError::HeaderTruncated, 0},
+        {"root alone", single.Data(), ReadCode::Done, 1},
+        {"negative LastChildIndex means no children", negative.Data(), ReadCode::Done, 1},
+        {"bytes after the tree are ignored", trailing, ReadCode::Done, 1},
+        {"empty data", {}, ReadCode::HeaderTruncated, 0},
         {"data ends inside the header", std::vector<std::uint8_t>(100, 'h'),
-         ReadError::HeaderTruncated, 0},
-        {"header only", std::vector<std::uint8_t>(256, 'h'), ReadError::RecordTruncated, 0},
-        {"data ends inside a record", cutRecord, ReadError::RecordTruncated, 0},
-        {"more children declared than records follow", tooMany.Data(), ReadError::RecordTruncated,
+         ReadCode::HeaderTruncated, 0},
+        {"header only", std::vector<std::uint8_t>(256, 'h'), ReadCode::RecordTruncated, 0},
+        {"data ends inside a record", cutRecord, ReadCode::RecordTruncated, 0},
+        {"more children declared than records follow", tooMany.Data(), ReadCode::RecordTruncated,
          0},
     };
     for (const Case& c : cases) {
-        ReadResult read = Read(c.data);
-        EXPECT_EQ(read.Error, c.error) << c.what;
+        test::ReadTree read = Read(c.data);
+        EXPECT_EQ(read.Code, c.error) << c.what;
         EXPECT_EQ(read.Document ? read.Document->NodeCount() : 0u, c.nodes) << c.what;
     }
 }
@@ -116,7 +116,7 @@ TEST(ReadNode, KeepsTheHeaderUpToItsFirstZero) {
     mkdk::ListBuilder builder("Disk");
     std::vector<std::uint8_t> full = builder.Data();
     std::fill(full.begin(), full.begin() + 256, 'H');
-    ReadResult read = Read(full);
+    test::ReadTree read = Read(full);
     ASSERT_TRUE(read.Document);
     EXPECT_EQ(read.Document->HeaderText(), std::string(256, 'H'));
     EXPECT_EQ(Write(*read.Document), full) << "256 non-zero bytes come back unchanged";
@@ -252,8 +252,8 @@ TEST(NodeRecord, TimesReadBackAsStored) {
         builder.Record(id).SetCreated(time);
         builder.Record(id).SetModified(time.empty() ? "x" : time.substr(0, time.size() - 1));
     }
-    ReadResult read = Read(builder.Data());
-    ASSERT_EQ(read.Error, ReadError::None);
+    test::ReadTree read = Read(builder.Data());
+    ASSERT_EQ(read.Code, ReadCode::Done);
     for (std::size_t i = 0; i < std::size(times); ++i) {
         const NodeRecord& record = read.Document->Root()->Children[i]->Record;
         const ListRecord& stored = builder.Record(i + 1);
@@ -286,11 +286,11 @@ TEST(WriteNode, StepsOncePerRecordAndStopsWhenCancelled) {
     auto doc = test::LoadDescription("D A\n  F a1\n  F a2\nF b\n");
     CancelAfter never(100);
     MemoryOutput all;
-    EXPECT_EQ(WriteListData(*doc, all, &never), WriteResult::Done);
+    EXPECT_EQ(WriteListData(*doc, all, &never).Code, WriteCode::Done);
     EXPECT_EQ(never.steps, 5);
     CancelAfter two(2);
     MemoryOutput part;
-    EXPECT_EQ(WriteListData(*doc, part, &two), WriteResult::Cancelled);
+    EXPECT_EQ(WriteListData(*doc, part, &two).Code, WriteCode::Cancelled);
     EXPECT_EQ(two.steps, 2) << "nothing more is built after the cancel";
     EXPECT_LT(part.Bytes.size(), 5u * 600);
 }
@@ -317,15 +317,15 @@ TEST(DeepChain, MillionFoldersLoadSaveAndFree) {
         ASSERT_TRUE(out.Finish());
     }
     RecordingSink sink;
-    ReadResult read = ReadNode(test::ReadBytes(dataPath), &sink);
-    ASSERT_EQ(read.Error, ReadError::None);
+    test::ReadTree read = test::ReadWhole(test::ReadBytes(dataPath), &sink);
+    ASSERT_EQ(read.Code, ReadCode::Done);
     EXPECT_EQ(read.Document->NodeCount(), depth);
     EXPECT_EQ(sink.folders.size(), depth);
     EXPECT_EQ(CountNodesBelow(*read.Document->Root()), depth - 1);
 
     FileOutput out;
     ASSERT_TRUE(out.Create(dir / "again.data"));
-    EXPECT_EQ(WriteListData(*read.Document, out, nullptr), WriteResult::Done);
+    EXPECT_EQ(WriteListData(*read.Document, out, nullptr).Code, WriteCode::Done);
     ASSERT_TRUE(out.Finish());
     EXPECT_EQ(test::ReadBytes(dir / "again.data").size(), HeaderBytes + 600u * depth);
     FreeTree(read.Document);

@@ -63,7 +63,7 @@ TEST(ProgressRun, SavingFourNodesTakesFiveStepsAndTheLastComputes125) {
     run.Start(ProgressKindSaving, static_cast<std::int64_t>(CountNodesBelow(*document->Root())),
               &window);
     MemoryOutput out;
-    EXPECT_EQ(WriteListData(*document, out, &run), WriteResult::Done);
+    EXPECT_EQ(WriteListData(*document, out, &run).Code, WriteCode::Done);
 
     EXPECT_EQ(run.Done(), 5);
     EXPECT_EQ(run.Percent(), 125);

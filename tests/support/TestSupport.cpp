@@ -94,9 +94,15 @@ std::string Enc(const std::string& utf8) {
     return Cp1251().Encode(utf8);
 }
 
+ReadTree ReadWhole(std::span<const std::uint8_t> data, FolderSink* sink) {
+    ReadTree read;
+    read.Code = ReadNode(data, sink, read.Document).Code;
+    return read;
+}
+
 std::unique_ptr<ListDocument> Load(const std::vector<std::uint8_t>& data) {
-    ReadResult read = ReadNode(std::make_unique<BufferBlock>(data), nullptr);
-    EXPECT_EQ(read.Error, ReadError::None);
+    ReadTree read = ReadWhole(data);
+    EXPECT_EQ(read.Code, ReadCode::Done);
     return std::move(read.Document);
 }
 

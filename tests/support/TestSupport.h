@@ -5,11 +5,13 @@
 #include "ListBuilder.h"
 #include "browse/FolderTree.h"
 #include "list/ListDocument.h"
+#include "list/ReadNode.h"
 #include "list/TextCodec.h"
 #include "session/LocaleTexts.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,13 @@ const TextCodec& Cp1251();
 std::string Enc(const std::string& utf8);
 
 // The loaded tree of in-memory list data, without a folder tree.
+// List data read whole through ReadNode: how it went, and the tree.
+struct ReadTree {
+    ReadCode Code = ReadCode::Done;
+    std::unique_ptr<ListDocument> Document;
+};
+ReadTree ReadWhole(std::span<const std::uint8_t> data, FolderSink* sink = nullptr);
+
 std::unique_ptr<ListDocument> Load(const std::vector<std::uint8_t>& data);
 
 // A builder's list, loaded.

@@ -19,11 +19,12 @@ bool ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput* 
         rootName.pop_back();
     std::replace(rootName.begin(), rootName.end(), '/', '\\');
     options.RootName = rootName;
-    const ScanResult result = out ? dk::ScanDirectory(path, codec, *out, options)
-                                  : ScanToListFile(path, codec, listPath, options);
-    if (!result.Written && error)
-        *error = result.Error;
-    return result.Written;
+    ScanReport report;
+    const Result<ScanCode> scanned = out ? dk::ScanDirectory(path, codec, *out, report, options)
+                                         : ScanToListFile(path, codec, listPath, report, options);
+    if (!scanned.Done() && error)
+        *error = scanned.Detail;
+    return scanned.Done();
 }
 
 } // namespace dk::mkdk

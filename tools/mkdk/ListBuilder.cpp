@@ -78,10 +78,11 @@ bool WriteListFile(const std::vector<std::uint8_t>& data, const std::string& pat
     bool ok = out.Adopt(fd) && out.Write(data.data(), data.size()) && out.Finish();
     detail = ok ? "" : "cannot write " + dataPath;
     if (ok) {
-        const ContainerError packed = PackList(dataPath, path, &detail);
-        ok = packed == ContainerError::None;
+        const Result<ContainerCode> packed = PackList(dataPath, path);
+        ok = packed.Done();
         if (!ok)
-            detail = std::string(ContainerErrorText(packed)) + (detail.empty() ? "" : ": " + detail);
+            detail = std::string(ContainerCodeText(packed.Code)) +
+                     (packed.Detail.empty() ? "" : ": " + packed.Detail);
     }
     if (!ok && error)
         *error = detail;

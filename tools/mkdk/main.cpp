@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         // straight into the compression unless the data itself is wanted.
         if (!dataOnly) {
             bool written = false;
-            const dk::PackResult packed = dk::PackList(
+            const dk::Result<dk::ContainerCode> packed = dk::PackList(
                 [&](dk::DataOutput& data) {
                     written = dk::mkdk::WriteSynthetic(shape, *codec, data, &error);
                     return written;
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
                 out, dk::PackOptions{});
             if (!written)
                 return Fail(error.empty() ? "not enough memory" : error);
-            if (packed.Error != dk::ContainerError::None)
-                return Fail(std::string(dk::ContainerErrorText(packed.Error)) + " " + packed.Detail);
+            if (!packed.Done())
+                return Fail(std::string(dk::ContainerCodeText(packed.Code)) + " " + packed.Detail);
             return 0;
         }
         dk::FileOutput file;

@@ -1,40 +1,40 @@
-#include "list/ContainerErrors.h"
+#include "list/ContainerCodes.h"
 
 namespace dk {
 
-const char* ContainerErrorText(ContainerError error) {
+const char* ContainerCodeText(ContainerCode error) {
     switch (error) {
-    case ContainerError::None:
+    case ContainerCode::Done:
         return "no error";
-    case ContainerError::ArchiveUnreadable:
+    case ContainerCode::ArchiveUnreadable:
         return "the file is missing, cannot be read or is not a ZIP archive";
-    case ContainerError::EntryCount:
+    case ContainerCode::EntryCount:
         return "the archive does not hold exactly one entry";
-    case ContainerError::EntryIsFolder:
+    case ContainerCode::EntryIsFolder:
         return "the archive's entry is a folder";
-    case ContainerError::EntryEncrypted:
+    case ContainerCode::EntryEncrypted:
         return "the archive's entry is encrypted";
-    case ContainerError::EntryTooLarge:
+    case ContainerCode::EntryTooLarge:
         return "the entry declares more data than its compressed bytes can hold";
-    case ContainerError::EntryCorrupt:
+    case ContainerCode::EntryCorrupt:
         return "the entry's data is damaged";
-    case ContainerError::EntryUnsupported:
+    case ContainerCode::EntryUnsupported:
         return "the entry is compressed with an unsupported method";
-    case ContainerError::OutOfMemory:
+    case ContainerCode::OutOfMemory:
         return "not enough memory";
-    case ContainerError::Stopped:
+    case ContainerCode::Stopped:
         return "stopped";
-    case ContainerError::DataFileUnreadable:
+    case ContainerCode::DataFileUnreadable:
         return "the data file cannot be read";
-    case ContainerError::ListReadOnly:
+    case ContainerCode::ListReadOnly:
         return "the list file is read-only";
-    case ContainerError::ArchiveWriteFailed:
+    case ContainerCode::ArchiveWriteFailed:
         return "the list file cannot be written";
-    case ContainerError::ListChanged:
+    case ContainerCode::ListChanged:
         return "the list file was changed by another program since it was opened";
-    case ContainerError::Cancelled:
+    case ContainerCode::Cancelled:
         return "cancelled";
-    case ContainerError::ChunksMisrecorded:
+    case ContainerCode::ChunksMisrecorded:
         return "the chunk record does not match the data";
     }
     return "unknown error";

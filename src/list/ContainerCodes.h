@@ -2,10 +2,10 @@
 
 namespace dk {
 
-// Why a list file could not be unpacked or packed. One enum, one table of
-// texts (ContainerErrorText), so every failure has its own words.
-enum class ContainerError {
-    None,
+// How unpacking or packing a list file ended. One enum, one table of texts
+// (ContainerCodeText), so every failure has its own words.
+enum class ContainerCode {
+    Done,
     ArchiveUnreadable,  // missing, unreadable or not a ZIP archive
     EntryCount,         // no entry, or more than one
     EntryIsFolder,      // the single entry is a folder
@@ -23,6 +23,6 @@ enum class ContainerError {
     ChunksMisrecorded,  // unpacking: the chunk record does not hold; read it without
 };
 
-const char* ContainerErrorText(ContainerError error);
+const char* ContainerCodeText(ContainerCode error);
 
 } // namespace dk
