@@ -11,16 +11,13 @@ namespace fs = std::filesystem;
 
 namespace dk {
 
-bool ListFilesUnder(const std::string& folder, std::vector<std::string>& lists,
-                    std::string* error) {
+Result<FindListsCode> ListFilesUnder(const std::string& folder, std::vector<std::string>& lists) {
     std::error_code failure;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
                                         failure);
-    if (failure) {
-        if (error)
-            *error = folder + ": " + failure.message();
-        return false;
-    }
+    if (failure)
+        return Result<FindListsCode>::Failed(FindListsCode::FolderUnreadable,
+                                             folder + ": " + failure.message());
     for (; it != fs::recursive_directory_iterator(); it.increment(failure)) {
         if (failure) {
             failure.clear();
@@ -37,18 +34,18 @@ bool ListFilesUnder(const std::string& folder, std::vector<std::string>& lists,
             lists.push_back(it->path().string());
     }
     std::sort(lists.begin(), lists.end());
-    return true;
+    return {};
 }
 
 void RunInOrder(std::size_t count, unsigned workers,
-                const std::function<ListOutcome(std::size_t)>& work,
-                const std::function<void(std::size_t, ListOutcome&)>& emit) {
+                const std::function<ListOutput(std::size_t)>& work,
+                const std::function<void(std::size_t, ListOutput&)>& emit) {
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, count));
     std::mutex mutex;
     std::condition_variable finished;
-    std::vector<std::optional<ListOutcome>> outcomes(count);
+    std::vector<std::optional<ListOutput>> outcomes(count);
     std::size_t next = 0;
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers; ++i)
@@ -61,7 +58,7 @@ void RunInOrder(std::size_t count, unsigned workers,
                         return;
                     item = next++;
                 }
-                ListOutcome outcome = work(item);
+                ListOutput outcome = work(item);
                 std::lock_guard<std::mutex> lock(mutex);
                 outcomes[item] = std::move(outcome);
                 finished.notify_one();
@@ -70,7 +67,7 @@ void RunInOrder(std::size_t count, unsigned workers,
     for (std::size_t item = 0; item < count; ++item) {
         std::unique_lock<std::mutex> lock(mutex);
         finished.wait(lock, [&] { return outcomes[item].has_value(); });
-        ListOutcome outcome = std::move(*outcomes[item]);
+        ListOutput outcome = std::move(*outcomes[item]);
         outcomes[item].reset();
         lock.unlock();
         emit(item, outcome);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "list/Result.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -9,13 +11,13 @@ namespace dk {
 
 // The list files (names ending in ".dk", any letter case) in `folder` and
 // every folder below it, in byte order of their paths. Links to folders are
-// not followed; folders that cannot be read are skipped. False with `error`
-// set when `folder` itself cannot be read.
-bool ListFilesUnder(const std::string& folder, std::vector<std::string>& lists,
-                    std::string* error = nullptr);
+// not followed; folders that cannot be read are skipped. FolderUnreadable,
+// naming the folder and the reason, when `folder` itself cannot be read.
+enum class FindListsCode { Done, FolderUnreadable };
+Result<FindListsCode> ListFilesUnder(const std::string& folder, std::vector<std::string>& lists);
 
 // What one list gave: its printed rows and its messages.
-struct ListOutcome {
+struct ListOutput {
     bool Failed = false;
     std::string Out;
     std::string Err;
@@ -26,7 +28,7 @@ struct ListOutcome {
 // soon as it and every item before it are done; only outcomes waiting for an
 // earlier item are held.
 void RunInOrder(std::size_t count, unsigned workers,
-                const std::function<ListOutcome(std::size_t)>& work,
-                const std::function<void(std::size_t, ListOutcome&)>& emit);
+                const std::function<ListOutput(std::size_t)>& work,
+                const std::function<void(std::size_t, ListOutput&)>& emit);
 
 } // namespace dk

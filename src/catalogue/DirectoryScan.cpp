@@ -470,8 +470,10 @@ Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
         bool Write(const void* bytes, std::size_t size) override {
             if (!opened_) {
                 opened_ = true;
-                const int fd = folder.CreateFile("scan-data", path, &detail);
-                ok_ = fd >= 0 && file_.Adopt(fd);
+                int fd = -1;
+                const Result<TemporaryCode> made = folder.CreateFile("scan-data", path, fd);
+                detail = made.Detail;
+                ok_ = made.Done() && file_.Adopt(fd);
             }
             return ok_ && file_.Write(bytes, size);
         }

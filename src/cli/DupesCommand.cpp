@@ -82,7 +82,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             std::ostringstream err;
             CliSession one;
             session.PrepareWorker(one, err);
-            ListOutcome outcome;
+            ListOutput outcome;
             outcome.Failed = !one.Open(lists[item]);
             if (!outcome.Failed)
                 CollectFileKeys(*one.List.Root(), one.List.Codec().UpperTable(), minSize,
@@ -90,7 +90,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             outcome.Err = err.str();
             return outcome;
         },
-        [&](std::size_t item, ListOutcome& outcome) {
+        [&](std::size_t item, ListOutput& outcome) {
             *session.Err << outcome.Err;
             failed[item] = outcome.Failed;
             repeats.Add(item, keys[item]);
@@ -109,7 +109,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             std::ostringstream err;
             CliSession one;
             session.PrepareWorker(one, err);
-            ListOutcome outcome;
+            ListOutput outcome;
             // The list may have changed or gone since the first pass.
             outcome.Failed = !one.Open(lists[again[item]]);
             if (!outcome.Failed)
@@ -118,7 +118,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             outcome.Err = err.str();
             return outcome;
         },
-        [&](std::size_t item, ListOutcome& outcome) {
+        [&](std::size_t item, ListOutput& outcome) {
             *session.Err << outcome.Err;
             if (outcome.Failed)
                 failed[again[item]] = true;

@@ -13,9 +13,9 @@ int RunExport(CliSession& session, const Arguments& args) {
         return 1;
     const std::string& path = args[1];
     std::string lastExportFolder;
-    const ExportResult result =
+    const Result<ExportCode> result =
         ExportTextFile(*session.List.Root(), path, lastExportFolder, nullptr);
-    if (result.Status != ExportStatus::Done)
+    if (!result.Done())
         return session.Fail(session.Texts.Message(message::CreateFileError) + " - " +
                             path + " (" + result.Detail + ")");
     return 0;

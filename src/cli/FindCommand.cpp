@@ -35,12 +35,12 @@ int FindInList(CliSession& session, const std::string& list, const std::string& 
 
 // One list of several, searched as it is read without building its tree;
 // its rows as FindInList prints them, each after the list's path.
-ListOutcome FindWhileReading(const CliSession& session, const std::string& list,
+ListOutput FindWhileReading(const CliSession& session, const std::string& list,
                              const std::string& maskBytes, bool json) {
     std::ostringstream err;
     CliSession one;
     session.PrepareWorker(one, err);
-    ListOutcome outcome;
+    ListOutput outcome;
     const StreamedMatches found =
         SearchWhileReading(list, maskBytes, one.List.Codec());
     if (found.TooLarge)
@@ -73,7 +73,7 @@ int FindInLists(CliSession& session, const std::vector<std::string>& lists, cons
     RunInOrder(
         lists.size(), 0,
         [&](std::size_t item) { return FindWhileReading(session, lists[item], maskBytes, json); },
-        [&](std::size_t, ListOutcome& outcome) {
+        [&](std::size_t, ListOutput& outcome) {
             *session.Out << outcome.Out;
             *session.Err << outcome.Err;
             someFailed |= outcome.Failed;
@@ -108,9 +108,9 @@ int RunFind(CliSession& session, const Arguments& arguments) {
     std::vector<std::string> lists(operands.begin() + 1, operands.end());
     for (const std::string& folder : folders) {
         std::vector<std::string> found;
-        std::string error;
-        if (!ListFilesUnder(folder, found, &error))
-            return session.Fail("find: " + error);
+        const Result<FindListsCode> listed = ListFilesUnder(folder, found);
+        if (!listed.Done())
+            return session.Fail("find: " + listed.Detail);
         lists.insert(lists.end(), found.begin(), found.end());
     }
     return FindInLists(session, lists, mask, json);

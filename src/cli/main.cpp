@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::string error;
-    auto codec = dk::TextCodec::Create(encoding, &error);
-    if (!codec)
-        return session.Fail(error);
+    std::unique_ptr<dk::TextCodec> codec;
+    const auto known = dk::TextCodec::Create(encoding, codec);
+    if (!known.Done())
+        return session.Fail(known.Detail);
     session.List.SetCodec(std::move(codec));
     if (args.empty() || !commands.count(args.front())) {
         std::cerr << Usage;

@@ -57,9 +57,11 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
     Descriptor scratchFile;
     std::string scratchPath;
     if (file.Named()) {
-        scratchFile.Reset(scratch.CreateFile("list.zip", scratchPath, &detail));
-        if (scratchFile.get() < 0)
-            return Failed(ContainerCode::ArchiveWriteFailed, detail);
+        int fd = -1;
+        const Result<TemporaryCode> made = scratch.CreateFile("list.zip", scratchPath, fd);
+        scratchFile.Reset(fd);
+        if (!made.Done())
+            return Failed(ContainerCode::ArchiveWriteFailed, made.Detail);
     }
     const int archiveFd = file.Named() ? scratchFile.get() : file.get();
 

@@ -13,9 +13,11 @@ RecordSpill::~RecordSpill() {
 
 bool RecordSpill::Put(std::uint32_t position, const std::uint8_t* record) {
     if (fd_ < 0) {
-        fd_ = folder_.CreateFile("reordered", path_, &detail_);
-        if (fd_ < 0)
+        const Result<TemporaryCode> made = folder_.CreateFile("reordered", path_, fd_);
+        if (!made.Done()) {
+            detail_ = made.Detail;
             return false;
+        }
     }
     std::size_t done = 0;
     while (done < ListRecord::Bytes) {

@@ -97,31 +97,32 @@ std::string TemporaryFolderPrefix(long pid, unsigned long long startTime) {
 
 TemporaryFolder::~TemporaryFolder() { Remove(); }
 
-bool TemporaryFolder::Make(std::string* detail) {
+Result<TemporaryCode> TemporaryFolder::Make() {
     if (!path_.empty())
-        return true;
+        return {};
     const std::string parent = TempFolder();
     const long pid = static_cast<long>(::getpid());
     std::string pattern = parent + TemporaryFolderPrefix(pid, ProcessStartTime(pid)) + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        if (detail)
-            *detail = "the temporary folder " + parent + " cannot be written: " +
-                      std::strerror(errno);
-        return false;
-    }
+    if (!::mkdtemp(pattern.data()))
+        return Result<TemporaryCode>::Failed(TemporaryCode::FolderUnwritable,
+                                             "the temporary folder " + parent +
+                                                 " cannot be written: " + std::strerror(errno));
     path_ = pattern + PathSeparator;
-    return true;
+    return {};
 }
 
-int TemporaryFolder::CreateFile(const std::string& name, std::string& path, std::string* detail) {
-    if (!Make(detail))
-        return -1;
+Result<TemporaryCode> TemporaryFolder::CreateFile(const std::string& name, std::string& path,
+                                                  int& descriptor) {
+    descriptor = -1;
+    Result<TemporaryCode> made = Make();
+    if (!made.Done())
+        return made;
     path = path_ + name;
-    const int fd =
-        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && detail)
-        *detail = path + ": " + std::strerror(errno);
-    return fd;
+    descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return Result<TemporaryCode>::Failed(TemporaryCode::FileNotMade,
+                                             path + ": " + std::strerror(errno));
+    return {};
 }
 
 void TemporaryFolder::Remove() {

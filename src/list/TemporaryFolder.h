@@ -1,5 +1,7 @@
 #pragma once
 
+#include "list/Result.h"
+
 #include <string>
 
 namespace dk {
@@ -10,6 +12,8 @@ namespace dk {
 // over, truncated or deleted through a temporary name. The folder's name
 // carries the owning process's id and start time, so that a later run can
 // recognise, and remove, the folders of runs that were killed.
+enum class TemporaryCode { Done, FolderUnwritable, FileNotMade };
+
 class TemporaryFolder {
 public:
     TemporaryFolder() = default;
@@ -18,14 +22,14 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    // Makes the folder on first use. On failure `detail` names the temporary
+    // Makes the folder on first use. A failure's detail names the temporary
     // folder and says why.
-    bool Make(std::string* detail);
+    Result<TemporaryCode> Make();
 
     // A new file in the folder, made with O_EXCL and O_NOFOLLOW; each name
-    // once per folder. Returns its open descriptor, or -1 with `detail`
-    // naming the file and the reason.
-    int CreateFile(const std::string& name, std::string& path, std::string* detail);
+    // once per folder. `descriptor` is its open descriptor, or -1 with the
+    // failure's detail naming the file and the reason.
+    Result<TemporaryCode> CreateFile(const std::string& name, std::string& path, int& descriptor);
 
     // The folder with a trailing separator; empty until made.
     const std::string& Path() const { return path_; }

@@ -94,14 +94,18 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::unique_ptr<TextCodec> TextCodec::Create(const std::string& name, std::string* error) {
+Result<CodecCode> TextCodec::Create(const std::string& name, std::unique_ptr<TextCodec>& codec) {
+    codec = Create(name);
+    return codec ? Result<CodecCode>{}
+                 : Result<CodecCode>::Failed(CodecCode::UnknownEncoding,
+                                             "unknown encoding: " + name);
+}
+
+std::unique_ptr<TextCodec> TextCodec::Create(const std::string& name) {
     Converter decoder("UTF-32LE", name.c_str());
     Converter encoder(name.c_str(), "UTF-32LE");
-    if (!decoder.ok() || !encoder.ok()) {
-        if (error)
-            *error = "unknown encoding: " + name;
+    if (!decoder.ok() || !encoder.ok())
         return nullptr;
-    }
     std::unique_ptr<TextCodec> codec(new TextCodec());
     codec->name_ = name;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "list/Result.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -13,11 +15,14 @@ constexpr const char* DefaultEncoding = "WINDOWS-1251";
 
 // The code page of a list's texts. Records hold bytes; they are decoded for
 // display and what the user types is encoded back through this one codec.
+enum class CodecCode { Done, UnknownEncoding };
+
 class TextCodec {
 public:
-    // `name` is an iconv code page name. Null, with `error` set, when the
-    // system does not know it.
-    static std::unique_ptr<TextCodec> Create(const std::string& name, std::string* error = nullptr);
+    // `name` is an iconv code page name. Null when the system does not know
+    // it; the second form says so in its result.
+    static std::unique_ptr<TextCodec> Create(const std::string& name);
+    static Result<CodecCode> Create(const std::string& name, std::unique_ptr<TextCodec>& codec);
 
     const std::string& Name() const { return name_; }
 

@@ -46,10 +46,9 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
         // progress window of its own: the user waits for what they asked to see.
         const auto preview = [&](QPrinter& shown) {
             QApplication::setOverrideCursor(Qt::BusyCursor);
-            const PrintLinesResult collected =
-                CollectPrintLines(entries, codec, nullptr, lineBytesLimit);
-            if (collected.Status == PrintLinesStatus::Done)
-                PrintLines(shown, collected.Lines, footer);
+            std::vector<std::string> lines;
+            if (CollectPrintLines(entries, lines, codec, nullptr, lineBytesLimit).Done())
+                PrintLines(shown, lines, footer);
             QApplication::restoreOverrideCursor();
         };
         const PrintChoice choice = host.Prompts().ChoosePrintSettings(
@@ -63,16 +62,18 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
     ProgressWindow::Display progress(host.CommandTexts(), host.DialogParent(), run);
     progress.Show(ProgressKindPrint, PrintProgressSteps(entries),
                   QString::fromStdString(texts.Note(note::PrintProgress)));
-    const PrintLinesResult collected = CollectPrintLines(entries, codec, &run, lineBytesLimit);
-    if (collected.Status != PrintLinesStatus::Done) {
+    std::vector<std::string> lines;
+    const Result<PrintLinesCode> collected =
+        CollectPrintLines(entries, lines, codec, &run, lineBytesLimit);
+    if (!collected.Done()) {
         progress.Finish();
-        if (collected.Status == PrintLinesStatus::OutOfMemory)
+        if (collected.Code == PrintLinesCode::OutOfMemory)
             host.ShowMessage(message::Error,
                              " - " + QString::fromStdString(texts.Note(note::PrintLinesTooLarge)));
         return;
     }
     bool cursorSet = false;
-    const PrintOutcome printed = PrintLines(printer, collected.Lines, footer, &run, [&] {
+    const Result<PrintCode> printed = PrintLines(printer, lines, footer, &run, [&] {
         progress.Finish();
         QApplication::setOverrideCursor(Qt::BusyCursor);
         cursorSet = true;

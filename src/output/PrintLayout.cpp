@@ -8,9 +8,11 @@
 
 namespace dk {
 
-PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries, const TextCodec* codec,
-                                   ProgressSink* progress, std::size_t lineBytesLimit) {
-    PrintLinesResult result;
+Result<PrintLinesCode> CollectPrintLines(std::span<ListNode* const> entries,
+                                         std::vector<std::string>& lines, const TextCodec* codec,
+                                         ProgressSink* progress, std::size_t lineBytesLimit) {
+    Result<PrintLinesCode> result;
+    lines.clear();
     try {
         std::size_t bytes = 0;
         std::string line;
@@ -18,7 +20,7 @@ PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries, const Tex
             if (progress) {
                 progress->Step();
                 if (progress->CancelRequested()) {
-                    result.Status = PrintLinesStatus::Cancelled;
+                    result.Code = PrintLinesCode::Cancelled;
                     return false;
                 }
             }
@@ -33,19 +35,19 @@ PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries, const Tex
             // A line costs its bytes and the string that holds them.
             bytes += sizeof(std::string) + kept.size();
             if (bytes > lineBytesLimit) {
-                result.Status = PrintLinesStatus::OutOfMemory;
+                result.Code = PrintLinesCode::OutOfMemory;
                 return false;
             }
-            result.Lines.push_back(std::move(kept));
+            lines.push_back(std::move(kept));
             return true;
         });
     } catch (const std::bad_alloc&) {
-        result.Status = PrintLinesStatus::OutOfMemory;
+        result.Code = PrintLinesCode::OutOfMemory;
     } catch (const std::length_error&) {
-        result.Status = PrintLinesStatus::OutOfMemory;
+        result.Code = PrintLinesCode::OutOfMemory;
     }
-    if (result.Status != PrintLinesStatus::Done)
-        result.Lines = {};
+    if (!result.Done())
+        lines = {};
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "browse/PathBytesLimit.h"
 #include "list/ListNode.h"
 #include "list/TextCodec.h"
+#include "list/Result.h"
 #include "session/ProgressSink.h"
 
 #include <cstddef>
@@ -14,18 +15,14 @@
 
 namespace dk {
 
-enum class PrintLinesStatus {
+enum class PrintLinesCode {
     Done,
     Cancelled,   // the user stopped the print
     OutOfMemory, // the lines do not fit in memory
 };
 
-struct PrintLinesResult {
-    PrintLinesStatus Status = PrintLinesStatus::Done;
-    std::vector<std::string> Lines; // empty unless Done: a part would print as if it were all
-};
-
-// The lines a print shows: one per file in `entries` and below, in pre-order
+// The lines a print shows, into `lines`, which stay empty unless it is Done
+// (a part would print as if it were all): one per file in `entries` and below, in pre-order
 // and in the entries' current order (a listed folder's children folders
 // first). Each is the file's path relative to the shown folder, "\"-joined,
 // with "*" in front for a damaged file. An entry whose Kind is not 'D' is a
@@ -37,10 +34,11 @@ struct PrintLinesResult {
 // makes lines whose total length grows with the square of the depth, so the
 // walk also stops (OutOfMemory) once the lines would take more than
 // `lineBytesLimit` bytes, or when memory runs out.
-PrintLinesResult CollectPrintLines(std::span<ListNode* const> entries,
-                                   const TextCodec* codec = nullptr,
-                                   ProgressSink* progress = nullptr,
-                                   std::size_t lineBytesLimit = DefaultPathBytesLimit());
+Result<PrintLinesCode> CollectPrintLines(std::span<ListNode* const> entries,
+                                         std::vector<std::string>& lines,
+                                         const TextCodec* codec = nullptr,
+                                         ProgressSink* progress = nullptr,
+                                         std::size_t lineBytesLimit = DefaultPathBytesLimit());
 
 // The steps of a print's progress run: one for each entry CollectPrintLines
 // walks, and one for each line LayoutPrintPages then places.

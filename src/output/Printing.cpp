@@ -60,9 +60,9 @@ bool PrintToNamedFile(QPrinter& printer) {
     return true;
 }
 
-PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines,
-                        const PrintFooter& footer, ProgressSink* progress,
-                        const std::function<void()>& beforePrinting) {
+Result<PrintCode> PrintLines(QPrinter& printer, const std::vector<std::string>& lines,
+                             const PrintFooter& footer, ProgressSink* progress,
+                             const std::function<void()>& beforePrinting) {
     // Only the face is chosen; the size is the 8 points lists have always been
     // printed in. The font system substitutes a serif face of the same metrics
     // where Times New Roman is not installed.
@@ -76,17 +76,17 @@ PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines
     const FooterPage footed = PlaceFooter({page.width(), page.height()}, metrics.height());
     const std::vector<PrintPage> pages = LayoutPrintPages(lines, footed.Body, measurer, progress);
     if (progress && progress->CancelRequested())
-        return PrintOutcome::Cancelled;
+        return Result<PrintCode>::Failed(PrintCode::Cancelled);
     const std::vector<std::size_t> sequence = PageSequence(printer, pages.size());
     // A range beyond the last page leaves nothing to print, not a blank sheet.
     if (sequence.empty())
-        return PrintOutcome::Printed;
+        return {};
     if (beforePrinting)
         beforePrinting();
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return PrintOutcome::CannotStart;
+        return Result<PrintCode>::Failed(PrintCode::CannotStart);
     painter.setFont(font);
     // A tail may run far past the page; only what reaches the paper is drawn,
     // so a hostile list's lines of megabytes print as fast as short ones.
@@ -117,15 +117,15 @@ PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines
                          metrics.elidedText(footer.Name, Qt::ElideMiddle, std::max(0, nameRoom)));
     }
     painter.end();
-    return PrintOutcome::Printed;
+    return {};
 }
 
-QString PrintFailureText(const LocaleTexts& texts, PrintOutcome outcome) {
-    switch (outcome) {
-    case PrintOutcome::Printed:
-    case PrintOutcome::Cancelled:
+QString PrintFailureText(const LocaleTexts& texts, const Result<PrintCode>& printed) {
+    switch (printed.Code) {
+    case PrintCode::Done:
+    case PrintCode::Cancelled:
         return {};
-    case PrintOutcome::CannotStart:
+    case PrintCode::CannotStart:
         return QString::fromStdString(texts.Note(note::PrinterCannotStart));
     }
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list/Result.h"
 #include "session/LocaleTexts.h"
 #include "session/ProgressSink.h"
 
@@ -12,7 +13,7 @@ class QPrinter;
 
 namespace dk {
 
-enum class PrintOutcome { Printed, Cancelled, CannotStart };
+enum class PrintCode { Done, Cancelled, CannotStart };
 
 // The footer line of every printed page: the list's name at the left, and
 // the page's number at the right as `PageText` gives it, with %1 for the
@@ -34,12 +35,12 @@ bool PrintToNamedFile(QPrinter& printer);
 // stops it there, nothing reaches the printer (Cancelled). `beforePrinting`
 // runs once the pages are laid out: they are then drawn without letting
 // events run, as a print job cannot be taken back halfway.
-PrintOutcome PrintLines(QPrinter& printer, const std::vector<std::string>& lines,
+Result<PrintCode> PrintLines(QPrinter& printer, const std::vector<std::string>& lines,
                         const PrintFooter& footer, ProgressSink* progress = nullptr,
                         const std::function<void()>& beforePrinting = {});
 
 // What the user is told when printing could not happen; empty when it did,
 // or when the user stopped it.
-QString PrintFailureText(const LocaleTexts& texts, PrintOutcome outcome);
+QString PrintFailureText(const LocaleTexts& texts, const Result<PrintCode>& printed);
 
 } // namespace dk

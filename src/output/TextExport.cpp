@@ -23,17 +23,17 @@ std::string& LastExportFolder() {
     return folder;
 }
 
-ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
+ExportCode WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
                             std::string& lastExportFolder, ProgressSink* progress,
                             std::uint64_t* files) {
-    ExportStatus status = ExportStatus::Done;
+    ExportCode status = ExportCode::Done;
     std::string line;
     WalkWithFolderPath(entries, [&](const ListNode& entry, std::string_view path) {
         // One step per entry, folders too; cancelling stops before the next line.
         if (progress) {
             progress->Step();
             if (progress->CancelRequested()) {
-                status = ExportStatus::Cancelled;
+                status = ExportCode::Cancelled;
                 return false;
             }
         }
@@ -52,7 +52,7 @@ ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
         AppendEntryPath(line, path, record.Name());
         line += LineEnd;
         if (!out.Write(line.data(), line.size())) {
-            status = ExportStatus::WriteFailed;
+            status = ExportCode::WriteFailed;
             return false;
         }
         if (files)
@@ -67,12 +67,12 @@ ExportFile::~ExportFile() {
         ::close(fd_);
 }
 
-ExportResult ExportFile::Create(const std::string& path) {
+Result<ExportCode> ExportFile::Create(const std::string& path) {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0)
-        return {ExportStatus::CreateFailed, std::strerror(errno)};
+        return Result<ExportCode>::Failed(ExportCode::CreateFailed, std::strerror(errno));
     buffer_.resize(BufferBytes);
     used_ = 0;
     failed_ = false;
@@ -118,9 +118,9 @@ bool ExportFile::Write(const void* bytes, std::size_t size) {
     return true;
 }
 
-ExportResult ExportFile::Finish() {
+Result<ExportCode> ExportFile::Finish() {
     if (fd_ < 0)
-        return {ExportStatus::WriteFailed, "the file is not open"};
+        return Result<ExportCode>::Failed(ExportCode::WriteFailed, "the file is not open");
     if (!failed_)
         Flush();
     // A file removed while it was written leaves no export behind, however
@@ -134,42 +134,45 @@ ExportResult ExportFile::Finish() {
     buffer_.clear();
     buffer_.shrink_to_fit();
     if (failed_)
-        return {ExportStatus::WriteFailed, detail_};
+        return Result<ExportCode>::Failed(ExportCode::WriteFailed, detail_);
     return {};
 }
 
-ExportResult WriteTextExport(const ListNode& root, ExportFile& file, std::string& lastExportFolder,
-                             ProgressSink* progress) {
+Result<ExportCode> WriteTextExport(const ListNode& root, ExportFile& file,
+                                   std::string& lastExportFolder, ProgressSink* progress,
+                                   std::uint64_t* filesWritten) {
     std::uint64_t files = 0;
-    const ExportStatus written =
+    const ExportCode written =
         WriteTextLines(root.Children, file, lastExportFolder, progress, &files);
     // A cancelled export keeps what it wrote, so that much must still reach
     // the disk.
-    ExportResult finished = file.Finish();
-    if (finished.Status == ExportStatus::Done && written == ExportStatus::Cancelled)
-        finished.Status = ExportStatus::Cancelled;
-    finished.Files = files;
+    Result<ExportCode> finished = file.Finish();
+    if (finished.Done() && written == ExportCode::Cancelled)
+        finished.Code = ExportCode::Cancelled;
+    if (filesWritten)
+        *filesWritten = files;
     return finished;
 }
 
-ExportResult ExportTextFile(const ListNode& root, const std::string& path,
-                            std::string& lastExportFolder, ProgressSink* progress) {
+Result<ExportCode> ExportTextFile(const ListNode& root, const std::string& path,
+                                  std::string& lastExportFolder, ProgressSink* progress,
+                                  std::uint64_t* files) {
     ExportFile file;
-    ExportResult created = file.Create(path);
-    if (created.Status != ExportStatus::Done)
+    Result<ExportCode> created = file.Create(path);
+    if (!created.Done())
         return created;
-    return WriteTextExport(root, file, lastExportFolder, progress);
+    return WriteTextExport(root, file, lastExportFolder, progress, files);
 }
 
-std::string ExportMessage(const LocaleTexts& texts, const ExportResult& result,
+std::string ExportMessage(const LocaleTexts& texts, const Result<ExportCode>& result,
                           const std::string& path) {
-    switch (result.Status) {
-    case ExportStatus::Done:
-    case ExportStatus::Cancelled:
+    switch (result.Code) {
+    case ExportCode::Done:
+    case ExportCode::Cancelled:
         return {};
-    case ExportStatus::CreateFailed:
+    case ExportCode::CreateFailed:
         return texts.Message(message::CreateFileError);
-    case ExportStatus::WriteFailed:
+    case ExportCode::WriteFailed:
         return texts.Message(message::CreateFileError) + " - " + path;
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "list/DataOutput.h"
 #include "list/ListNode.h"
+#include "list/Result.h"
 #include "session/LocaleTexts.h"
 #include "session/ProgressSink.h"
 
@@ -17,17 +18,11 @@ namespace dk {
 // with "*" in front for each status flag, an empty line between runs of files
 // from different folders, CR LF line ends, Name bytes as stored.
 
-enum class ExportStatus {
+enum class ExportCode {
     Done,
     Cancelled,    // the user stopped it; the lines written so far are kept
     CreateFailed, // the file cannot be created
     WriteFailed,  // writing stopped halfway (disk full, file removed...)
-};
-
-struct ExportResult {
-    ExportStatus Status = ExportStatus::Done;
-    std::string Detail;      // the system's reason for a failure
-    std::uint64_t Files = 0; // the file lines written
 };
 
 // The folder path of the file line most recently written by any export in
@@ -41,7 +36,7 @@ std::string& LastExportFolder();
 // included; when the user has asked to cancel, nothing more is written.
 // Stops at the first write that fails. Adds the file lines written to
 // `files` when it is given.
-ExportStatus WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
+ExportCode WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
                             std::string& lastExportFolder, ProgressSink* progress,
                             std::uint64_t* files = nullptr);
 
@@ -56,11 +51,11 @@ public:
     ExportFile& operator=(const ExportFile&) = delete;
 
     // Creates the file, or empties it when it exists.
-    ExportResult Create(const std::string& path);
+    Result<ExportCode> Create(const std::string& path);
     bool Write(const void* bytes, std::size_t size) override;
     // Writes what is buffered and closes the file; WriteFailed when any write
     // failed, the close failed, or the file was removed meanwhile.
-    ExportResult Finish();
+    Result<ExportCode> Finish();
 
 private:
     bool Flush();
@@ -75,19 +70,22 @@ private:
 
 // Writes the lines of the whole tree below `root` to a created file and
 // closes it. Done, Cancelled (the file holds the lines written until then)
-// or WriteFailed, with the number of file lines written: none for a list
-// that holds only folders, whose export is an empty file.
-ExportResult WriteTextExport(const ListNode& root, ExportFile& file, std::string& lastExportFolder,
-                             ProgressSink* progress);
+// or WriteFailed; `files`, when given, is set to the number of file lines
+// written: none for a list that holds only folders, whose export is an
+// empty file.
+Result<ExportCode> WriteTextExport(const ListNode& root, ExportFile& file,
+                                   std::string& lastExportFolder, ProgressSink* progress,
+                                   std::uint64_t* files = nullptr);
 
 // Create, then WriteTextExport: the export without a window between the two.
-ExportResult ExportTextFile(const ListNode& root, const std::string& path,
-                            std::string& lastExportFolder, ProgressSink* progress);
+Result<ExportCode> ExportTextFile(const ListNode& root, const std::string& path,
+                                  std::string& lastExportFolder, ProgressSink* progress,
+                                  std::uint64_t* files = nullptr);
 
 // What the user is told when an export fails: "Error in creating file!", and
 // for a file that could not be written to the end, " - " and its path.
 // Empty for Done and Cancelled.
-std::string ExportMessage(const LocaleTexts& texts, const ExportResult& result,
+std::string ExportMessage(const LocaleTexts& texts, const Result<ExportCode>& result,
                           const std::string& path);
 
 // The name the export dialog proposes for a list file (a path or a bare

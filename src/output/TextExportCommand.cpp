@@ -51,13 +51,14 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
         return;
     QApplication::processEvents();
     ExportFile file;
-    ExportResult result = file.Create(path);
-    if (result.Status == ExportStatus::Done) {
+    Result<ExportCode> result = file.Create(path);
+    std::uint64_t files = 0;
+    if (result.Done()) {
         ProgressRun run;
         ProgressWindow::Display progress(texts, window, run);
         progress.Show(ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(root)),
                       QString::fromStdString(texts.Message(message::ExportProgress)));
-        result = WriteTextExport(root, file, LastExportFolder(), &run);
+        result = WriteTextExport(root, file, LastExportFolder(), &run, &files);
         progress.Finish();
     }
     const std::string failure = ExportMessage(texts, result, path);
@@ -65,7 +66,7 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
         host.Prompts().Message(window, QString::fromStdString(failure));
     // An export with lines shows them in its file; an empty file would say
     // nothing, so the user is told the list held no files to write.
-    if (result.Status == ExportStatus::Done && result.Files == 0)
+    if (result.Done() && files == 0)
         host.Prompts().Message(
             window,
             QString::fromStdString(texts.Message(message::ExportedNoFiles)) +

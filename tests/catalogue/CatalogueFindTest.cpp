@@ -23,14 +23,14 @@ TEST(CatalogueFind, FindsListFilesBelowAFolderInPathOrder) {
     fs::create_directory_symlink(dir / "b", dir / "link");
 
     std::vector<std::string> lists;
-    ASSERT_TRUE(ListFilesUnder(dir.Path(), lists));
+    ASSERT_TRUE(ListFilesUnder(dir.Path(), lists).Done());
     EXPECT_EQ(lists, (std::vector<std::string>{dir / "a.dk/inside.dk", dir / "b/deeper/c.dk",
                                                dir / "b/x.DK", dir / "z.dk"}));
 
-    std::string error;
     std::vector<std::string> none;
-    EXPECT_FALSE(ListFilesUnder(dir / "missing", none, &error));
-    EXPECT_NE(error.find(dir / "missing"), std::string::npos);
+    const Result<FindListsCode> missing = ListFilesUnder(dir / "missing", none);
+    EXPECT_EQ(missing.Code, FindListsCode::FolderUnreadable);
+    EXPECT_NE(missing.Detail.find(dir / "missing"), std::string::npos);
     EXPECT_TRUE(none.empty());
 }
 
@@ -51,9 +51,9 @@ TEST(CatalogueFind, HandsOutcomesOverInItemOrderWhateverOrderTheyFinishIn) {
                     othersDone.wait(lock, [&] { return done == count - 1; });
                 ++done;
                 othersDone.notify_all();
-                return ListOutcome{item == 3, "out" + std::to_string(item), ""};
+                return ListOutput{item == 3, "out" + std::to_string(item), ""};
             },
-            [&](std::size_t item, ListOutcome& outcome) {
+            [&](std::size_t item, ListOutput& outcome) {
                 EXPECT_EQ(outcome.Out, "out" + std::to_string(item));
                 EXPECT_EQ(outcome.Failed, item == 3);
                 order.push_back(item);
@@ -62,8 +62,8 @@ TEST(CatalogueFind, HandsOutcomesOverInItemOrderWhateverOrderTheyFinishIn) {
     }
     bool called = false;
     RunInOrder(
-        0, 0, [&](std::size_t) { return ListOutcome{}; },
-        [&](std::size_t, ListOutcome&) { called = true; });
+        0, 0, [&](std::size_t) { return ListOutput{}; },
+        [&](std::size_t, ListOutput&) { called = true; });
     EXPECT_FALSE(called);
 }
 

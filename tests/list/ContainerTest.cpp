@@ -266,8 +266,8 @@ TEST_F(Container, TheTemporaryFolderIsTmpThenTempThenTmpdir) {
     for (const Case& c : cases) {
         test::ScopedEnv a("TMP", c.tmp), b("TEMP", c.temp), d("TMPDIR", c.tmpdir);
         TemporaryFolder folder;
-        std::string detail;
-        ASSERT_TRUE(folder.Make(&detail)) << detail;
+        const Result<TemporaryCode> made = folder.Make();
+        ASSERT_TRUE(made.Done()) << made.Detail;
         EXPECT_EQ(folder.Path().rfind(c.expected + "/dorvik-", 0), 0u) << folder.Path();
         struct stat info {};
         ::stat(folder.Path().c_str(), &info);

@@ -7,6 +7,21 @@
 namespace dk {
 namespace {
 
+// The lines, with how collecting them ended.
+struct Collected {
+    PrintLinesCode Code = PrintLinesCode::Done;
+    std::vector<std::string> Lines;
+};
+
+Collected Collect(std::span<ListNode* const> entries, const TextCodec* codec = nullptr,
+                  ProgressSink* progress = nullptr,
+                  std::size_t lineBytesLimit = DefaultPathBytesLimit()) {
+    Collected collected;
+    collected.Code =
+        CollectPrintLines(entries, collected.Lines, codec, progress, lineBytesLimit).Code;
+    return collected;
+}
+
 TEST(PrintLines, PathsBelowTheShownFolderInItsCurrentOrder) {
     const auto document = test::LoadDescription("D Shown\n"
                                                 "  F top strike=1\n"
@@ -19,15 +34,15 @@ TEST(PrintLines, PathsBelowTheShownFolderInItsCurrentOrder) {
                                                 "  D Empty\n"
                                                 "F outside\n");
     ListNode& shown = *test::At(*document->Root(), "Shown");
-    EXPECT_EQ(CollectPrintLines(shown.Children).Lines,
+    EXPECT_EQ(Collect(shown.Children).Lines,
               (std::vector<std::string>{"top", "*Sub\\name", "Sub\\Deeper\\x", "odd"}));
 
     FoldersFirst(shown.Children); // as listing the folder leaves it: Sub Empty odd top
-    EXPECT_EQ(CollectPrintLines(shown.Children).Lines,
+    EXPECT_EQ(Collect(shown.Children).Lines,
               (std::vector<std::string>{"*Sub\\name", "Sub\\Deeper\\x", "odd", "top"}));
 
-    const auto empty = CollectPrintLines(test::At(*document->Root(), "Shown/Empty")->Children);
-    EXPECT_EQ(empty.Status, PrintLinesStatus::Done);
+    const auto empty = Collect(test::At(*document->Root(), "Shown/Empty")->Children);
+    EXPECT_EQ(empty.Code, PrintLinesCode::Done);
     EXPECT_TRUE(empty.Lines.empty());
 }
 
@@ -38,7 +53,7 @@ TEST(PrintLines, ADeepChainIsWalkedWithoutRecursion) {
         folder = builder.Folder(folder, "d");
     builder.File(folder, "f");
     const auto document = test::Load(builder);
-    const auto lines = CollectPrintLines(document->Root()->Children).Lines;
+    const auto lines = Collect(document->Root()->Children).Lines;
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].size(), 100'000u * 2 + 1);
 }
@@ -64,23 +79,23 @@ TEST(PrintLines, StopWhenTheUserCancelsOrTheyOutgrowTheirMemory) {
         const char* name;
         std::int64_t cancelAt;
         std::size_t limit;
-        PrintLinesStatus status;
+        PrintLinesCode status;
         std::int64_t steps;
     };
     const Case cases[] = {
-        {"every entry walked", -1, allBytes, PrintLinesStatus::Done, 5},
-        {"cancelled at the third entry", 3, allBytes, PrintLinesStatus::Cancelled, 3},
-        {"cancelled at the last entry", 5, allBytes, PrintLinesStatus::Cancelled, 5},
-        {"a byte short of the last line", -1, allBytes - 1, PrintLinesStatus::OutOfMemory, 5},
-        {"not even the first line fits", -1, sizeof(std::string), PrintLinesStatus::OutOfMemory, 2},
+        {"every entry walked", -1, allBytes, PrintLinesCode::Done, 5},
+        {"cancelled at the third entry", 3, allBytes, PrintLinesCode::Cancelled, 3},
+        {"cancelled at the last entry", 5, allBytes, PrintLinesCode::Cancelled, 5},
+        {"a byte short of the last line", -1, allBytes - 1, PrintLinesCode::OutOfMemory, 5},
+        {"not even the first line fits", -1, sizeof(std::string), PrintLinesCode::OutOfMemory, 2},
     };
     for (const Case& c : cases) {
         CountingProgress progress;
         progress.cancelAt = c.cancelAt;
-        const PrintLinesResult result = CollectPrintLines(entries, nullptr, &progress, c.limit);
-        EXPECT_EQ(result.Status, c.status) << c.name;
+        const Collected result = Collect(entries, nullptr, &progress, c.limit);
+        EXPECT_EQ(result.Code, c.status) << c.name;
         EXPECT_EQ(progress.steps, c.steps) << c.name;
-        if (c.status == PrintLinesStatus::Done)
+        if (c.status == PrintLinesCode::Done)
             EXPECT_EQ(result.Lines, (std::vector<std::string>{"D\\f1", "D\\E\\f2", "f3"}));
         else
             EXPECT_TRUE(result.Lines.empty()) << c.name << ": a part would print as if it were all";
@@ -99,16 +114,16 @@ TEST(PrintLines, AChainOfFoldersEachHoldingAFileStopsAtTheLimit) {
     }
     const auto document = test::Load(builder);
     CountingProgress progress;
-    const PrintLinesResult result =
-        CollectPrintLines(document->Root()->Children, nullptr, &progress, 1 << 20);
-    EXPECT_EQ(result.Status, PrintLinesStatus::OutOfMemory);
+    const Collected result =
+        Collect(document->Root()->Children, nullptr, &progress, 1 << 20);
+    EXPECT_EQ(result.Code, PrintLinesCode::OutOfMemory);
     EXPECT_TRUE(result.Lines.empty());
     EXPECT_LT(progress.steps, 2'000);
 }
 
 TEST(PrintLines, DecodedForThePrinterWhenACodecIsGiven) {
     const auto document = test::LoadDescription("D \"Папка\"\n  F \"Отчёт.doc\" attr=0x80\n");
-    const auto result = CollectPrintLines(document->Root()->Children, &test::Cp1251());
+    const auto result = Collect(document->Root()->Children, &test::Cp1251());
     EXPECT_EQ(result.Lines, std::vector<std::string>{"*Папка\\Отчёт.doc"});
 }
 

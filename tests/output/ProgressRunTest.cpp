@@ -47,7 +47,7 @@ TEST(ProgressRun, AnExportOf1000NodesMovesTheBar100TimesEndingFull) {
     EXPECT_EQ(run.Kind(), ProgressKindExport);
     MemoryOutput out;
     std::string lastFolder;
-    EXPECT_EQ(WriteTextLines(root.Children, out, lastFolder, &run), ExportStatus::Done);
+    EXPECT_EQ(WriteTextLines(root.Children, out, lastFolder, &run), ExportCode::Done);
 
     EXPECT_EQ(run.Done(), 1000);
     ASSERT_EQ(window.Positions.size(), 100u);
@@ -106,7 +106,7 @@ TEST(ProgressRun, CancellingStopsTheStepsAndTheNextRunStartsCleared) {
     MemoryOutput out;
     std::string lastFolder;
     EXPECT_EQ(WriteTextLines(document->Root()->Children, out, lastFolder, &run),
-              ExportStatus::Cancelled);
+              ExportCode::Cancelled);
     EXPECT_EQ(run.Done(), 2);
     EXPECT_EQ(std::string(out.Bytes.begin(), out.Bytes.end()), "a\r\n");
 

@@ -13,7 +13,7 @@ std::string Export(const std::string& description, std::string& lastFolder) {
     const auto document = test::LoadDescription(description);
     MemoryOutput out;
     EXPECT_EQ(WriteTextLines(document->Root()->Children, out, lastFolder, nullptr),
-              ExportStatus::Done);
+              ExportCode::Done);
     return {out.Bytes.begin(), out.Bytes.end()};
 }
 
@@ -95,7 +95,7 @@ TEST(TextExport, ADeepChainIsWalkedWithoutRecursion) {
     MemoryOutput out;
     std::string lastFolder;
     ASSERT_EQ(WriteTextLines(document->Root()->Children, out, lastFolder, nullptr),
-              ExportStatus::Done);
+              ExportCode::Done);
     ASSERT_EQ(out.Bytes.size(), 2 + 100'000 * 2 + 1 + 2);
     EXPECT_EQ(std::string(out.Bytes.end() - 6, out.Bytes.end()), "\\d\\f\r\n");
 }
@@ -121,7 +121,7 @@ TEST(TextExport, StopsAtTheFirstWriteThatFails) {
     FillingOutput out(5);
     std::string lastFolder;
     EXPECT_EQ(WriteTextLines(document->Root()->Children, out, lastFolder, nullptr),
-              ExportStatus::WriteFailed);
+              ExportCode::WriteFailed);
     EXPECT_EQ(out.Bytes, "a\r\n");
     EXPECT_EQ(out.writes, 2u);
 }
@@ -138,8 +138,8 @@ protected:
 
 TEST_F(ExportToFile, ReplacesAnExistingFileWithTheExport) {
     test::WriteBytes(path, std::vector<std::uint8_t>(100'000, 'x'));
-    const ExportResult result = ExportTextFile(*document->Root(), path, lastFolder, nullptr);
-    EXPECT_EQ(result.Status, ExportStatus::Done) << result.Detail;
+    const Result<ExportCode> result = ExportTextFile(*document->Root(), path, lastFolder, nullptr);
+    EXPECT_EQ(result.Code, ExportCode::Done) << result.Detail;
     EXPECT_EQ(test::ReadText(path),
               "\r\nDocs\\a.txt\r\n\r\n*Docs\\Old\\b.doc\r\n\r\n*c.bin\r\n**d\r\n");
     EXPECT_EQ(ExportMessage(texts, result, path), "");
@@ -158,8 +158,8 @@ TEST_F(ExportToFile, ACancelledExportKeepsTheLinesWrittenSoFar) {
     // Seven entries below the root; the step for the fifth, c.bin, cancels.
     run.Start(ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(*document->Root())),
               &window);
-    const ExportResult result = ExportTextFile(*document->Root(), path, lastFolder, &run);
-    EXPECT_EQ(result.Status, ExportStatus::Cancelled);
+    const Result<ExportCode> result = ExportTextFile(*document->Root(), path, lastFolder, &run);
+    EXPECT_EQ(result.Code, ExportCode::Cancelled);
     EXPECT_EQ(test::ReadText(path), "\r\nDocs\\a.txt\r\n\r\n*Docs\\Old\\b.doc\r\n");
     EXPECT_EQ(ExportMessage(texts, result, path), "");
 }
@@ -179,9 +179,11 @@ TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
     for (const Case& c : cases) {
         lastFolder.clear();
         const auto described = test::LoadDescription(c.description);
-        const ExportResult result = ExportTextFile(*described->Root(), path, lastFolder, nullptr);
-        EXPECT_EQ(result.Status, ExportStatus::Done) << c.name;
-        EXPECT_EQ(result.Files, c.files) << c.name;
+        std::uint64_t files = 0;
+        const Result<ExportCode> result =
+            ExportTextFile(*described->Root(), path, lastFolder, nullptr, &files);
+        EXPECT_EQ(result.Code, ExportCode::Done) << c.name;
+        EXPECT_EQ(files, c.files) << c.name;
         EXPECT_EQ(test::ReadBytes(path).size(), c.bytes) << c.name;
     }
 
@@ -192,22 +194,24 @@ TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
         bool CancelRequested() const override { return steps >= 3; }
     } stop;
     lastFolder.clear();
-    const ExportResult cancelled = ExportTextFile(*document->Root(), path, lastFolder, &stop);
-    EXPECT_EQ(cancelled.Status, ExportStatus::Cancelled);
-    EXPECT_EQ(cancelled.Files, 1u) << "Docs\\a.txt only";
+    std::uint64_t files = 0;
+    const Result<ExportCode> cancelled =
+        ExportTextFile(*document->Root(), path, lastFolder, &stop, &files);
+    EXPECT_EQ(cancelled.Code, ExportCode::Cancelled);
+    EXPECT_EQ(files, 1u) << "Docs\\a.txt only";
 }
 
 TEST_F(ExportToFile, AFileThatCannotBeCreatedIsReported) {
     const std::string missing = dir / "no/such/folder/out.txt";
-    const ExportResult result = ExportTextFile(*document->Root(), missing, lastFolder, nullptr);
-    EXPECT_EQ(result.Status, ExportStatus::CreateFailed);
+    const Result<ExportCode> result = ExportTextFile(*document->Root(), missing, lastFolder, nullptr);
+    EXPECT_EQ(result.Code, ExportCode::CreateFailed);
     EXPECT_FALSE(result.Detail.empty());
     EXPECT_EQ(ExportMessage(texts, result, missing), "Error in creating file!");
 }
 
 TEST_F(ExportToFile, AWriteThatFailsHalfwayIsReportedWithTheFilesName) {
-    const ExportResult full = ExportTextFile(*document->Root(), "/dev/full", lastFolder, nullptr);
-    EXPECT_EQ(full.Status, ExportStatus::WriteFailed);
+    const Result<ExportCode> full = ExportTextFile(*document->Root(), "/dev/full", lastFolder, nullptr);
+    EXPECT_EQ(full.Code, ExportCode::WriteFailed);
     EXPECT_FALSE(full.Detail.empty());
     EXPECT_EQ(ExportMessage(texts, full, "/dev/full"), "Error in creating file! - /dev/full");
 
@@ -222,8 +226,8 @@ TEST_F(ExportToFile, AWriteThatFailsHalfwayIsReportedWithTheFilesName) {
         bool CancelRequested() const override { return false; }
     } removing;
     removing.path = path;
-    const ExportResult removed = ExportTextFile(*document->Root(), path, lastFolder, &removing);
-    EXPECT_EQ(removed.Status, ExportStatus::WriteFailed);
+    const Result<ExportCode> removed = ExportTextFile(*document->Root(), path, lastFolder, &removing);
+    EXPECT_EQ(removed.Code, ExportCode::WriteFailed);
     EXPECT_EQ(ExportMessage(texts, removed, path), "Error in creating file! - " + path);
 }
 

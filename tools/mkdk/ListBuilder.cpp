@@ -68,10 +68,11 @@ bool WriteListFile(const std::vector<std::uint8_t>& data, const std::string& pat
                    std::string* error) {
     TemporaryFolder folder;
     std::string dataPath, detail;
-    const int fd = folder.CreateFile("data", dataPath, &detail);
-    if (fd < 0) {
+    int fd = -1;
+    const Result<TemporaryCode> made = folder.CreateFile("data", dataPath, fd);
+    if (!made.Done()) {
         if (error)
-            *error = detail;
+            *error = made.Detail;
         return false;
     }
     FileOutput out;

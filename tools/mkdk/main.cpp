@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
         return Fail(std::string("--producer shapes only --synthetic lists\n") + Usage);
 
     std::string error;
-    const auto codec = dk::TextCodec::Create(encoding, &error);
-    if (!codec)
-        return Fail(error);
+    std::unique_ptr<dk::TextCodec> codec;
+    const auto known = dk::TextCodec::Create(encoding, codec);
+    if (!known.Done())
+        return Fail(known.Detail);
 
     std::vector<std::uint8_t> data;
     if (mode == "--synthetic") {
