@@ -50,12 +50,14 @@ int main(int argc, char** argv) {
     constexpr int Rounds = 9;
 
     bool failed = false;
-    const double empty = bench::BestSeconds(
-        Rounds, [&] { failed |= !RunWindow({"--screenshot", picture}); });
-    const double launch = bench::BestSeconds(
-        Rounds, [&] { failed |= !RunWindow({"--screenshot", picture, listPath}); });
-    const double open = bench::BestSeconds(
-        Rounds, [&] { failed |= !dk::OpenList().Open(listPath).Done(); });
+    const double empty = bench::BestSeconds(Rounds, [&] {
+        failed |= !RunWindow({"--screenshot", picture});
+    });
+    const double launch = bench::BestSeconds(Rounds, [&] {
+        failed |= !RunWindow({"--screenshot", picture, listPath});
+    });
+    const double open =
+        bench::BestSeconds(Rounds, [&] { failed |= !dk::OpenList().Open(listPath).Done(); });
     if (failed) {
         std::fprintf(stderr, "the window or the open failed\n");
         return 1;

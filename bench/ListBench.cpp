@@ -23,8 +23,8 @@
 #include "BenchUtil.h"
 
 #include "Synthetic.h"
-#include "list/OpenList.h"
 #include "list/ListSaver.h"
+#include "list/OpenList.h"
 #include "list/ParallelDeflate.h"
 #include "list/RecordWalk.h"
 #include "marks/Marks.h"
@@ -187,8 +187,7 @@ double OpenSeconds(const std::string& listPath) {
 std::vector<double> IsalSeconds(const std::string& listPath) {
     return InChild([&] {
         const Entry entry = ReadEntry(listPath);
-        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }),
-                                   double(entry.size)};
+        return std::vector<double>{bench::Seconds([&] { InflateIsal(entry); }), double(entry.size)};
     });
 }
 
@@ -336,12 +335,12 @@ std::vector<double> InflateFloor(const std::string& listPath, int rounds) {
         double best = 1e300;
         for (int i = 0; i < rounds; ++i)
             best = std::min(best, bench::Seconds([&] {
-                std::size_t actual = 0;
-                if (libdeflate_deflate_decompress(d, entry.packed.data(), entry.packed.size(),
-                                                  out.data(), out.size(), &actual) !=
-                    LIBDEFLATE_SUCCESS)
-                    std::abort();
-            }));
+                                std::size_t actual = 0;
+                                if (libdeflate_deflate_decompress(
+                                        d, entry.packed.data(), entry.packed.size(), out.data(),
+                                        out.size(), &actual) != LIBDEFLATE_SUCCESS)
+                                    std::abort();
+                            }));
         libdeflate_free_decompressor(d);
         out = {};
         const double isal = bench::BestSeconds(rounds, [&] { InflateIsal(entry); });

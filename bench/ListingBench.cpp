@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
         const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
         const double byName = bench::BestSeconds(3, [&] {
             entries = original;
-            std::sort(entries.begin(), entries.end(), [](const dk::ListNode* a, const dk::ListNode* b) {
-                return a->Record->Name() < b->Record->Name();
-            });
+            std::sort(entries.begin(), entries.end(),
+                      [](const dk::ListNode* a, const dk::ListNode* b) {
+                          return a->Record->Name() < b->Record->Name();
+                      });
         });
-        const char* const columns[] = {"name", "size", "created", "modified", "attributes",
-                                       "comment"};
+        const char* const columns[] = {"name",     "size",       "created",
+                                       "modified", "attributes", "comment"};
         for (int column = 0; column < dk::ColumnCount; ++column) {
             const double rows = bench::BestSeconds(3, [&] {
                 dk::SortRows(shown, {column, column % 2 == 1}, &codec->UpperTable());
@@ -109,9 +110,8 @@ int main(int argc, char** argv) {
         view.show();
         QApplication::processEvents();
         const double listing = bench::Seconds([&] {
-            model.ReplaceRows([&] {
-                dk::ListFolder(shown, std::string(root.Record->Name()) + "*", root, "");
-            });
+            model.ReplaceRows(
+                [&] { dk::ListFolder(shown, std::string(root.Record->Name()) + "*", root, ""); });
             view.viewport()->repaint();
         });
         std::printf("listing that folder in the window: %.3f s (goal: well under a second)\n",

@@ -2,8 +2,8 @@
 // against a plain loop that sets one byte in every record, in this same run.
 #include "BenchUtil.h"
 
-#include "list/ReadNode.h"
 #include "browse/BrowseState.h"
+#include "list/ReadNode.h"
 #include "marks/Marks.h"
 
 #include <cstdio>

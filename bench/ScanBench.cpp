@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     // The whole command: the scan and the list file written as a save writes
     // it, deflated at level 9.
     const std::string folder = bench::ScratchFolder("scan");
-    const double whole =
-        bench::Seconds([&] { scanned = dk::ScanToListFile(tree, *codec, folder + "/scan.dk", result); });
+    const double whole = bench::Seconds(
+        [&] { scanned = dk::ScanToListFile(tree, *codec, folder + "/scan.dk", result); });
     std::printf("scan to a list file:          %.3f s  ratio %.2f%s\n", whole, whole / findSeconds,
                 scanned.Done() ? "" : " (not written)");
     bench::RemoveFolder(folder);

@@ -1,6 +1,6 @@
 #include "app/AboutDialog.h"
 
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -131,9 +131,8 @@ void AboutDialog::prepareToShow() {
 void AboutDialog::openLink() {
     const QString address = linkLabel->toolTip();
     if (!openUrl_ || !openUrl_(QUrl(address)))
-        ShowPlainMessage(this,
-                         QString::fromStdString(texts_.Message(message::PageNotOpened)) +
-                             QStringLiteral(" - ") + address);
+        ShowPlainMessage(this, QString::fromStdString(texts_.Message(message::PageNotOpened)) +
+                                   QStringLiteral(" - ") + address);
 }
 
 } // namespace dk

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 namespace dk {
 

@@ -1,6 +1,6 @@
 #include "app/InterfaceLanguage.h"
 
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -11,17 +11,15 @@ namespace dk {
 
 void MainWindow::LoadInterfaceTexts() {
     BuildInterfaceTexts(texts_, options_.Language);
-    auto caption = [&](int index) {
-        return QString::fromStdString(texts_.Caption(index));
-    };
+    auto caption = [&](int index) { return QString::fromStdString(texts_.Caption(index)); };
     for (const WindowAction& entry : WindowActions()) {
         QAction* action = ActionNamed(entry.name);
         action->setText(caption(entry.entry));
         // A button shows the caption as it stands; Qt would drop a trailing
         // ellipsis from it.
         action->setIconText(caption(entry.entry));
-        action->setToolTip(WithShortcut(
-            QString::fromStdString(texts_.Hint(entry.entry)), action->shortcut()));
+        action->setToolTip(
+            WithShortcut(QString::fromStdString(texts_.Hint(entry.entry)), action->shortcut()));
     }
     QStringList columns;
     for (int column = 0; column < ColumnCount; ++column)

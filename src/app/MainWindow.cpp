@@ -13,6 +13,7 @@
 #include "browse/RowKeys.h"
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
+#include "list/VectorRegisters.h"
 #include "marks/CommentCommand.h"
 #include "marks/CommentDialog.h"
 #include "marks/CommentRules.h"
@@ -24,7 +25,6 @@
 #include "output/TextExportCommand.h"
 #include "search/SearchCommand.h"
 #include "search/SearchDialog.h"
-#include "session/VectorRegisters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,11 +107,10 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     // before that must not be reported with empty texts.
     BuildInterfaceTexts(texts_, options_.Language);
     if (!FileIcons::InitShellIcons())
-        prompts_->Message(nullptr,
-                          QString::fromStdString(texts_.Message(message::InitError)) +
-                              " shared-mime-info",
-                          QMessageBox::Critical,
-                          QString::fromStdString(texts_.Message(message::Error)));
+        prompts_->Message(
+            nullptr,
+            QString::fromStdString(texts_.Message(message::InitError)) + " shared-mime-info",
+            QMessageBox::Critical, QString::fromStdString(texts_.Message(message::Error)));
     CheckListArgument();
 }
 
@@ -140,8 +139,8 @@ void MainWindow::Guarded(const std::function<void()>& command) {
         EnableCommands(true);
         QApplication::restoreOverrideCursor();
         prompts_->Message(this,
-                          QString::fromStdString(texts_.Message(message::Error)) +
-                              " - " + QString::fromLocal8Bit(error.what()),
+                          QString::fromStdString(texts_.Message(message::Error)) + " - " +
+                              QString::fromLocal8Bit(error.what()),
                           QMessageBox::Critical);
     }
 }
@@ -291,8 +290,9 @@ void MainWindow::CheckListArgument() {
         return;
     }
     const QString name = QFile::decodeName(QByteArray::fromStdString(argument));
-    prompts_->Message(nullptr, QString::fromStdString(texts_.Note(note::ListArgumentMissing)) + name,
-                      QMessageBox::Critical, QString::fromStdString(texts_.Note(note::ErrorCaption)));
+    prompts_->Message(
+        nullptr, QString::fromStdString(texts_.Note(note::ListArgumentMissing)) + name,
+        QMessageBox::Critical, QString::fromStdString(texts_.Note(note::ErrorCaption)));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -316,8 +316,7 @@ void MainWindow::OpenPendingList() {
 }
 
 void MainWindow::ShowMessage(int messageIndex, const QString& suffix) {
-    prompts_->Message(this,
-                      QString::fromStdString(texts_.Message(messageIndex)) + suffix);
+    prompts_->Message(this, QString::fromStdString(texts_.Message(messageIndex)) + suffix);
 }
 
 void MainWindow::ShowBusyWindow(BusyOperation operation) {
@@ -447,8 +446,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (after != before)
             ChooseTreeNode(FolderTreeModel::NodeAt(after));
         return true;
-    } else if (watched == detailList_->viewport() &&
-               event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == detailList_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         Guarded([this] { navigation_.OpenSelectedRow(); });
         return true;
     } else if (watched == detailList_ && event->type() == QEvent::KeyPress) {

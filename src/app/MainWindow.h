@@ -1,16 +1,16 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "browse/BrowseState.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
-#include "browse/BrowseState.h"
 #include "list/OpenList.h"
 #include "marks/CommentCommand.h"
 #include "marks/Marks.h"
 #include "output/OpenListCommand.h"
 #include "search/SearchCommand.h"
-#include "session/LocaleTexts.h"
-#include "session/UserPrompts.h"
+#include "texts/LocaleTexts.h"
+#include "texts/UserPrompts.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -15,7 +15,8 @@ void FitToScreen(QWidget& window, bool centre) {
     // mapped; leave room for a title bar and borders of the usual size.
     const int border = window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &window);
     const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    const QRect area = screen->availableGeometry().adjusted(border, titleBar + border, -border, -border);
+    const QRect area =
+        screen->availableGeometry().adjusted(border, titleBar + border, -border, -border);
     const QSize minimum = window.minimumSize().boundedTo(area.size());
     window.setMinimumSize(minimum);
     window.resize(window.size().boundedTo(area.size()).expandedTo(minimum));

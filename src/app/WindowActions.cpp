@@ -1,7 +1,7 @@
 #include "app/WindowActions.h"
 
 #include "app/MainWindow.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 namespace dk {
 
@@ -13,6 +13,8 @@ QString WithShortcut(const QString& hint, const QKeySequence& shortcut) {
 }
 
 std::span<const WindowAction> WindowActions() {
+    // One action a group of lines, its fields in the table's order (aligned by hand).
+    // clang-format off
     static const WindowAction actions[] = {
         {.name = "openAction", .entry = caption::Open, .icon = "document-open",
          .fallbackIcon = QStyle::SP_DialogOpenButton,
@@ -75,6 +77,7 @@ std::span<const WindowAction> WindowActions() {
          .run = [](MainWindow& window) { window.comment(); },
          .menuItem = "commentItem"},
     };
+    // clang-format on
     return actions;
 }
 

@@ -14,8 +14,8 @@ class MainWindow;
 // text, hint, icon and shortcut, and where it shows: a toolbar button, an
 // item of the detail list's context menu, or only its shortcut.
 struct WindowAction {
-    const char* name;   // the action's object name
-    std::int32_t entry; // its text in the caption table, its hint in the hint table
+    const char* name;           // the action's object name
+    std::int32_t entry;         // its text in the caption table, its hint in the hint table
     const char* icon = nullptr; // a theme icon, with a style icon where the theme has none
     QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;
     void (*run)(MainWindow&) = nullptr;

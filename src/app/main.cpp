@@ -5,8 +5,8 @@
 #include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
 #include "list/TemporaryFolder.h"
-#include "session/LocaleTexts.h"
-#include "session/UserPrompts.h"
+#include "texts/LocaleTexts.h"
+#include "texts/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "browse/BrowseState.h"
 #include "list/OpenList.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <QString>
 

@@ -58,7 +58,9 @@ int FolderTreeModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(NodeAt(parent)->Children.size());
 }
 
-int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
+int FolderTreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
 QString FolderTreeModel::CaptionText(const FolderTreeNode& node) const {
     const std::string_view caption = tree_.Caption(node);

@@ -99,7 +99,8 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole || role == Qt::ForegroundRole || role == Qt::FontRole) {
         const CellLook look = RowCellLook(shown_, row, column);
         if (role == Qt::BackgroundRole && look.Background)
-            return QBrush(QColor(look.Background->Red, look.Background->Green, look.Background->Blue));
+            return QBrush(
+                QColor(look.Background->Red, look.Background->Green, look.Background->Blue));
         if (role == Qt::ForegroundRole && look.Text)
             return QBrush(QColor(look.Text->Red, look.Text->Green, look.Text->Blue));
         if (role == Qt::FontRole && look.StrikeOut) {
@@ -161,9 +162,9 @@ void ListViewModel::sort(int column, Qt::SortOrder order) {
     QModelIndexList moved;
     moved.reserve(kept.size());
     for (qsizetype i = 0; i < kept.size(); ++i)
-        moved.push_back(keptEntries[i] ? index(static_cast<int>(rowOf[*keptEntries[i]]),
-                                               kept[i].column())
-                                       : kept[i]);
+        moved.push_back(keptEntries[i]
+                            ? index(static_cast<int>(rowOf[*keptEntries[i]]), kept[i].column())
+                            : kept[i]);
     changePersistentIndexList(kept, moved);
     comments_.clear();
     for (const auto& [position, text] : comments)

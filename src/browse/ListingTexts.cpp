@@ -10,7 +10,9 @@ namespace {
 
 const std::string Dashes = "----";
 
-std::string OrDashes(std::string_view text) { return text.empty() ? Dashes : std::string(text); }
+std::string OrDashes(std::string_view text) {
+    return text.empty() ? Dashes : std::string(text);
+}
 
 } // namespace
 
@@ -38,8 +40,7 @@ std::string AttributesText(std::uint8_t attributes) {
 
 namespace {
 
-template <typename Record>
-std::string TextOf(const Record& record, int column) {
+template <typename Record> std::string TextOf(const Record& record, int column) {
     switch (column) {
     case NameColumn:
         return std::string(record.Name());
@@ -59,7 +60,11 @@ std::string TextOf(const Record& record, int column) {
 
 } // namespace
 
-std::string ColumnText(const ListRecord& record, int column) { return TextOf(record, column); }
-std::string ColumnText(const NodeRecord& record, int column) { return TextOf(record, column); }
+std::string ColumnText(const ListRecord& record, int column) {
+    return TextOf(record, column);
+}
+std::string ColumnText(const NodeRecord& record, int column) {
+    return TextOf(record, column);
+}
 
 } // namespace dk

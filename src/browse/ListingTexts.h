@@ -20,8 +20,11 @@ std::string SizeText(const std::uint8_t* size);
 std::string AttributesText(std::uint8_t attributes);
 
 constexpr int ColumnCount = 6;
+// The columns in one line, as the view shows them (aligned by hand).
+// clang-format off
 enum Column { NameColumn = 0, SizeColumn, CreatedColumn, ModifiedColumn, AttributesColumn,
               CommentColumn };
+// clang-format on
 
 // Column `column` of an entry's row; empty times and comments show "----".
 std::string ColumnText(const ListRecord& record, int column);

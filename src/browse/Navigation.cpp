@@ -2,7 +2,7 @@
 
 #include "browse/ListFolder.h"
 #include "browse/ShowSearchResults.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <algorithm>
 
@@ -57,8 +57,8 @@ void Navigation::SelectNamedRow(std::string_view caption, std::size_t from, bool
     const ShownList& shown = browse_.Shown;
     for (std::size_t row = from; row < shown.RowCount(); ++row) {
         const std::string_view candidate = shown.Caption(row);
-        const bool same = ignoreCase ? list_.Codec().EqualIgnoringCase(candidate, caption)
-                                     : candidate == caption;
+        const bool same =
+            ignoreCase ? list_.Codec().EqualIgnoringCase(candidate, caption) : candidate == caption;
         if (same) {
             view_.SelectRow(row, focus);
             return;

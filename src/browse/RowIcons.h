@@ -24,8 +24,8 @@ struct RowIcon {
 class IconLookup {
 public:
     virtual ~IconLookup() = default;
-    virtual bool Exists(const std::string& path) = 0;                 // file or folder
-    virtual bool HasFileTypeIcon(const std::string& extension) = 0;  // ".txt", lower case
+    virtual bool Exists(const std::string& path) = 0;               // file or folder
+    virtual bool HasFileTypeIcon(const std::string& extension) = 0; // ".txt", lower case
 };
 
 // `localFilePath` is where the entry would lie, as the list spells it (UTF-8,

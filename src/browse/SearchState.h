@@ -12,7 +12,7 @@ namespace dk {
 // Back and Forward can show it again. SearchResults and ResultPaths always
 // have the same length and change together.
 struct SearchState {
-    std::string SearchMask;              // last confirmed mask, list bytes
+    std::string SearchMask;               // last confirmed mask, list bytes
     std::vector<ListNode*> SearchResults; // found entries, in row order
     PathList ResultPaths;                 // SearchBase, then "\" and each Name down to the entry
     std::string SearchBase;               // the root's Name less one final "\"

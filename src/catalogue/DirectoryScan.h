@@ -1,8 +1,8 @@
 #pragma once
 
 #include "list/DataOutput.h"
-#include "list/TextCodec.h"
 #include "list/Result.h"
+#include "list/TextCodec.h"
 
 #include <cstdint>
 #include <functional>

@@ -86,7 +86,8 @@ void InRootListingOrder(StreamedMatches& found, const std::vector<MatchWalk::Top
     PathList paths;
     rows.reserve(found.Rows.size());
     for (const std::size_t entry : order) {
-        const std::size_t end = entry + 1 < top.size() ? top[entry + 1].firstRow : found.Rows.size();
+        const std::size_t end =
+            entry + 1 < top.size() ? top[entry + 1].firstRow : found.Rows.size();
         for (std::size_t row = top[entry].firstRow; row < end; ++row) {
             rows.push_back(found.Rows[row]);
             paths.push_back(found.Paths[row]);

@@ -14,12 +14,12 @@ namespace dk {
 
 // What a search of one list shows, found without building the list's tree.
 struct StreamedMatches {
-    Result<LoadCode> Read;  // how reading the list went
-    bool TooLarge = false;  // the results or their paths do not fit in memory
+    Result<LoadCode> Read;                // how reading the list went
+    bool TooLarge = false;                // the results or their paths do not fit in memory
     std::unique_ptr<RecordStore> Records; // holds what Rows point to
     std::vector<const NodeRecord*> Rows;  // in the window's order
-    PathList Paths;         // each row's full path
-    std::size_t CaptionSkip = 0; // bytes of a path before the row's caption
+    PathList Paths;                       // each row's full path
+    std::size_t CaptionSkip = 0;          // bytes of a path before the row's caption
 };
 
 // Searches the list at `listPath` for `typedMask` (list bytes, as typed) as

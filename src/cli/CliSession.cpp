@@ -68,8 +68,8 @@ int CliSession::Save() {
                     ": the list file was changed by another program since it was opened; "
                     "nothing was written");
     if (!saved.Done())
-        return Fail(Texts.Message(message::CreateFileError) + " - " + List.Path() +
-                    " (" + saved.Detail + ")");
+        return Fail(Texts.Message(message::CreateFileError) + " - " + List.Path() + " (" +
+                    saved.Detail + ")");
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #include "browse/BrowseState.h"
 #include "list/ListLoader.h"
 #include "list/OpenList.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <iosfwd>
 #include <string>

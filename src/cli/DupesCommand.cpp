@@ -113,8 +113,8 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             // The list may have changed or gone since the first pass.
             outcome.Failed = !one.Open(lists[again[item]]);
             if (!outcome.Failed)
-                CollectCopies(*one.List.Root(), again[item], one.List.Codec().UpperTable(),
-                              minSize, repeats, found[item]);
+                CollectCopies(*one.List.Root(), again[item], one.List.Codec().UpperTable(), minSize,
+                              repeats, found[item]);
             outcome.Err = err.str();
             return outcome;
         },

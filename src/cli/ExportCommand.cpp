@@ -16,8 +16,8 @@ int RunExport(CliSession& session, const Arguments& args) {
     const Result<ExportCode> result =
         ExportTextFile(*session.List.Root(), path, lastExportFolder, nullptr);
     if (!result.Done())
-        return session.Fail(session.Texts.Message(message::CreateFileError) + " - " +
-                            path + " (" + result.Detail + ")");
+        return session.Fail(session.Texts.Message(message::CreateFileError) + " - " + path + " (" +
+                            result.Detail + ")");
     return 0;
 }
 

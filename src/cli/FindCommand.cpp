@@ -19,7 +19,8 @@ const char* const FindUsage = "usage: dklist find [--json] LIST MASK\n"
 int FindInList(CliSession& session, const std::string& list, const std::string& mask, bool json) {
     if (!session.Open(list))
         return 1;
-    if (RunSearch(session.Browse, session.List, session.Bytes(mask)).Code == SearchCode::OutOfMemory)
+    if (RunSearch(session.Browse, session.List, session.Bytes(mask)).Code ==
+        SearchCode::OutOfMemory)
         return session.Fail("find: the results do not fit in memory");
     for (std::size_t row = 0; row < session.Browse.Shown.RowCount(); ++row) {
         if (!json) {
@@ -36,13 +37,12 @@ int FindInList(CliSession& session, const std::string& list, const std::string& 
 // One list of several, searched as it is read without building its tree;
 // its rows as FindInList prints them, each after the list's path.
 ListOutput FindWhileReading(const CliSession& session, const std::string& list,
-                             const std::string& maskBytes, bool json) {
+                            const std::string& maskBytes, bool json) {
     std::ostringstream err;
     CliSession one;
     session.PrepareWorker(one, err);
     ListOutput outcome;
-    const StreamedMatches found =
-        SearchWhileReading(list, maskBytes, one.List.Codec());
+    const StreamedMatches found = SearchWhileReading(list, maskBytes, one.List.Codec());
     if (found.TooLarge)
         outcome.Failed = one.Fail("find: the results do not fit in memory") != 0;
     else if (!found.Read.Done())

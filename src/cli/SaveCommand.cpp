@@ -1,6 +1,5 @@
 #include "cli/Commands.h"
 
-
 namespace dk::cli {
 
 int RunSave(CliSession& session, const Arguments& args) {

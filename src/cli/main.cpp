@@ -45,10 +45,9 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
 int main(int argc, char** argv) {
     using namespace dk::cli;
     static const std::map<std::string, int (*)(CliSession&, const Arguments&)> commands = {
-        {"info", RunInfo},     {"save", RunSave}, {"ls", RunLs},
-        {"find", RunFind},     {"mark", RunMark}, {"comment", RunComment},
-        {"export", RunExport}, {"scan", RunScan}, {"diff", RunDiff},
-        {"dupes", RunDupes},
+        {"info", RunInfo}, {"save", RunSave},       {"ls", RunLs},         {"find", RunFind},
+        {"mark", RunMark}, {"comment", RunComment}, {"export", RunExport}, {"scan", RunScan},
+        {"diff", RunDiff}, {"dupes", RunDupes},
     };
 
     // Past a file-size limit a write should fail and be reported, not kill us.

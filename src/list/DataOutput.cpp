@@ -20,7 +20,8 @@ FileOutput::~FileOutput() {
 
 bool FileOutput::Create(const std::string& path) {
     // A symbolic link planted at a temporary path must not redirect the write.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     return fd >= 0 && Adopt(fd);
 }
 

@@ -16,7 +16,9 @@ std::uint64_t Significand(const std::uint8_t* bytes) {
     return s;
 }
 
-unsigned SignAndExponent(const std::uint8_t* bytes) { return bytes[8] | (unsigned(bytes[9]) << 8); }
+unsigned SignAndExponent(const std::uint8_t* bytes) {
+    return bytes[8] | (unsigned(bytes[9]) << 8);
+}
 
 } // namespace
 

@@ -136,8 +136,7 @@ Outcome Inflate(zip_t* archive, const zip_stat_t& st, std::uint64_t archiveSize,
                 InflateOn where, std::optional<ChunkRecord> chunks,
                 std::vector<std::uint32_t>& packedCrcs) {
     Inflation inflation;
-    if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation);
-        !opened.Done())
+    if (Outcome opened = OpenEntry(archive, st, archiveSize, inflation); !opened.Done())
         return opened;
     if (inflation.raw)
         inflation.chunks = std::move(chunks);

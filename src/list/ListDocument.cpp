@@ -4,7 +4,9 @@
 
 namespace dk {
 
-void FreeTree(std::unique_ptr<ListDocument>& root) { root.reset(); }
+void FreeTree(std::unique_ptr<ListDocument>& root) {
+    root.reset();
+}
 
 std::size_t CountNodesBelow(const ListNode& node) {
     std::size_t total = 0;

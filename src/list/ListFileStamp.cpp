@@ -7,9 +7,9 @@ namespace dk {
 bool ListFileStamp::operator==(const ListFileStamp& other) const {
     if (Known != other.Known)
         return false;
-    return !Known || (Device == other.Device && Inode == other.Inode && Size == other.Size &&
-                      Modified.tv_sec == other.Modified.tv_sec &&
-                      Modified.tv_nsec == other.Modified.tv_nsec);
+    return !Known ||
+           (Device == other.Device && Inode == other.Inode && Size == other.Size &&
+            Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec);
 }
 
 ListFileStamp StampOf(const struct stat& info) {

@@ -1,7 +1,7 @@
 #include "list/ListLoader.h"
 
 #include "list/ReadNode.h"
-#include "session/VectorRegisters.h"
+#include "list/VectorRegisters.h"
 
 namespace dk {
 namespace {
@@ -64,8 +64,8 @@ Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn w
 
 } // namespace
 
-Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk,
-                          InflateOn where, const std::function<void()>& beforeRead) {
+Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk, InflateOn where,
+                          const std::function<void()>& beforeRead) {
     ContainerCode error = ContainerCode::Done;
     return Walk(listPath, walk, where, beforeRead, false, error, nullptr);
 }

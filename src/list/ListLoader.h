@@ -5,7 +5,7 @@
 #include "list/ListUnpacking.h"
 #include "list/RecordWalk.h"
 #include "list/Result.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <functional>
 #include <memory>
@@ -16,10 +16,10 @@ namespace dk {
 // How opening a list ended. Each failure has its own message (LoadMessage).
 enum class LoadCode {
     Done,
-    ArchiveUnreadable,  // missing, unreadable, not a ZIP archive
-    UnpackFailed,       // the archive holds no usable single entry
-    DataFileEmpty,      // the list data is empty
-    DataTruncated,      // the data ends inside the header or a record, or memory ran out
+    ArchiveUnreadable, // missing, unreadable, not a ZIP archive
+    UnpackFailed,      // the archive holds no usable single entry
+    DataFileEmpty,     // the list data is empty
+    DataTruncated,     // the data ends inside the header or a record, or memory ran out
 };
 
 // Opens a list file: inflates its data straight into the tree as it comes,
@@ -41,7 +41,7 @@ Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
 // memory; data that ends before the tree does is DataTruncated.
 // `beforeRead` is as for LoadList.
 Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk,
-                           InflateOn where = InflateOn::OwnThread,
+                          InflateOn where = InflateOn::OwnThread,
                           const std::function<void()>& beforeRead = {});
 
 // The message the user sees for a failed open, in the current language.

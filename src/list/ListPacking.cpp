@@ -31,7 +31,7 @@ Result<ContainerCode> Failed(ContainerCode code, std::string detail) {
 } // namespace
 
 Result<ContainerCode> PackList(const DataWriter& write, const std::string& listPath,
-                    const PackOptions& options) {
+                               const PackOptions& options) {
     std::string target, detail;
     if (!ResolveTarget(listPath, target, detail))
         return Failed(ContainerCode::ArchiveWriteFailed, detail);

@@ -13,8 +13,8 @@ std::uint32_t ListRecord::DeclaredChildren() const {
 std::string_view ListRecord::Text(std::size_t offset, std::size_t size) const {
     const char* begin = reinterpret_cast<const char*>(Raw.data() + offset);
     const void* zero = std::memchr(begin, 0, size);
-    const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin)
-                                    : size;
+    const std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : size;
     return {begin, length};
 }
 

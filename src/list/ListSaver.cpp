@@ -80,7 +80,8 @@ Result<SaveCode> SaveList(ListDocument& document, const std::string& listPath,
     PackOptions pack;
     pack.Expected = expected;
     pack.RecordChunks = true;
-    pack.DataSize = HeaderBytes + static_cast<std::uint64_t>(document.NodeCount()) * ListRecord::Bytes;
+    pack.DataSize =
+        HeaderBytes + static_cast<std::uint64_t>(document.NodeCount()) * ListRecord::Bytes;
     std::int64_t stepped = 0;
     if (progress) {
         const double dataSize =

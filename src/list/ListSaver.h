@@ -2,8 +2,8 @@
 
 #include "list/ListDocument.h"
 #include "list/ListFileStamp.h"
+#include "list/ProgressSink.h"
 #include "list/Result.h"
-#include "session/ProgressSink.h"
 
 #include <cstdint>
 #include <string>
@@ -12,12 +12,12 @@ namespace dk {
 
 enum class SaveCode {
     Done,
-    Cancelled,      // the user stopped it; the list file is as it was
-    OutOfMemory,    // what the save needs does not fit in memory
-    PackFailed,     // the new list file could not be made or put in place
-    ListChanged,    // the list file was replaced or changed since it was opened
-    OriginalGone,   // the list file was written over in place: the bytes the
-                    // program does not read are no longer there to save
+    Cancelled,    // the user stopped it; the list file is as it was
+    OutOfMemory,  // what the save needs does not fit in memory
+    PackFailed,   // the new list file could not be made or put in place
+    ListChanged,  // the list file was replaced or changed since it was opened
+    OriginalGone, // the list file was written over in place: the bytes the
+                  // program does not read are no longer there to save
 };
 
 struct SaveOptions {

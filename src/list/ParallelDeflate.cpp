@@ -101,13 +101,14 @@ void Compress(Chunk& chunk, int level, bool last) {
         libdeflate_deflate_compress_bound(compressor, chunk.input.size()) + 16;
     chunk.piece.bytes.reset(new (std::nothrow) std::uint8_t[bound]);
     if (chunk.piece.bytes) {
-        chunk.piece.size = libdeflate_deflate_compress(compressor, chunk.input.data(),
-                                                       chunk.input.size(),
-                                                       chunk.piece.bytes.get(), bound - 16);
+        chunk.piece.size =
+            libdeflate_deflate_compress(compressor, chunk.input.data(), chunk.input.size(),
+                                        chunk.piece.bytes.get(), bound - 16);
         chunk.ok = chunk.piece.size != 0 && (last || MakeNonFinal(chunk.piece));
     }
     libdeflate_free_compressor(compressor);
-    chunk.crc = static_cast<std::uint32_t>(libdeflate_crc32(0, chunk.input.data(), chunk.input.size()));
+    chunk.crc =
+        static_cast<std::uint32_t>(libdeflate_crc32(0, chunk.input.data(), chunk.input.size()));
 }
 
 } // namespace
@@ -119,8 +120,7 @@ DeflatedData ParallelDeflate(std::span<const std::uint8_t> data, int level, unsi
     return stream.Finish();
 }
 
-DeflateStream::DeflateStream(int level, unsigned threads, DeflateProgress progress,
-                             PieceSink sink)
+DeflateStream::DeflateStream(int level, unsigned threads, DeflateProgress progress, PieceSink sink)
     : level_(level), progress_(std::move(progress)), sink_(std::move(sink)) {
     out_.ok = true;
     const unsigned wanted = std::max(1u, threads);
@@ -135,7 +135,9 @@ DeflateStream::DeflateStream(int level, unsigned threads, DeflateProgress progre
     maxWaiting_ = std::max<std::size_t>(1, workers_.size());
 }
 
-DeflateStream::~DeflateStream() { Stop(); }
+DeflateStream::~DeflateStream() {
+    Stop();
+}
 
 void DeflateStream::Stop() {
     {
@@ -186,14 +188,14 @@ bool DeflateStream::Tell(std::unique_lock<std::mutex>& lock) {
         results_.pop_front();
         ++emitted_;
         out_.ok = out_.ok && done.ok;
-        out_.crc = out_.chunks.empty() ? done.crc
-                                       : static_cast<std::uint32_t>(crc32_combine64(
-                                             out_.crc, done.crc, static_cast<z_off64_t>(done.size)));
-        out_.chunks.push_back(
-            {done.piece.size, done.crc,
-             done.ok ? static_cast<std::uint32_t>(libdeflate_crc32(0, done.piece.bytes.get(),
-                                                                   done.piece.size))
-                     : 0u});
+        out_.crc = out_.chunks.empty()
+                       ? done.crc
+                       : static_cast<std::uint32_t>(crc32_combine64(
+                             out_.crc, done.crc, static_cast<z_off64_t>(done.size)));
+        out_.chunks.push_back({done.piece.size, done.crc,
+                               done.ok ? static_cast<std::uint32_t>(libdeflate_crc32(
+                                             0, done.piece.bytes.get(), done.piece.size))
+                                       : 0u});
         out_.packedSize += done.piece.size;
         if (!done.ok)
             continue;

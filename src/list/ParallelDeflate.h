@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace dk {
@@ -68,8 +68,7 @@ public:
     // progress moves, and a cancel is heard, that often.
     static constexpr std::size_t ChunkBytes = 4u << 20;
 
-    DeflateStream(int level, unsigned threads, DeflateProgress progress = {},
-                  PieceSink sink = {});
+    DeflateStream(int level, unsigned threads, DeflateProgress progress = {}, PieceSink sink = {});
     ~DeflateStream() override;
     DeflateStream(const DeflateStream&) = delete;
     DeflateStream& operator=(const DeflateStream&) = delete;
@@ -111,7 +110,7 @@ private:
     const int level_;
     const DeflateProgress progress_;
     const PieceSink sink_;
-    DeflatedData out_;     // what has left the stream in order
+    DeflatedData out_;        // what has left the stream in order
     std::size_t emitted_ = 0; // chunks that left; results_ starts with the next
     bool sinkFailed_ = false;
     bool finalWritten_ = false; // the last chunk was copied, final block and all

@@ -24,7 +24,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 }
 
 ChunksRead ReadChunks(int source,
-                       const std::function<bool(const std::uint8_t*, std::size_t)>& take) {
+                      const std::function<bool(const std::uint8_t*, std::size_t)>& take) {
     std::vector<std::uint8_t> buffer(CopyChunk);
     for (;;) {
         const ssize_t n = ::read(source, buffer.data(), buffer.size());

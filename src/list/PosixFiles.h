@@ -44,7 +44,7 @@ enum class ChunksRead { Done, ReadFailed, Stopped };
 // Reads `source` to its end in chunks, handing each to `take`, which may stop
 // the reading; a failed read leaves its errno.
 ChunksRead ReadChunks(int source,
-                       const std::function<bool(const std::uint8_t*, std::size_t)>& take);
+                      const std::function<bool(const std::uint8_t*, std::size_t)>& take);
 
 // Copies the file at `from` into `to` from where `to` stands; on failure
 // `detail` says what the system said, naming `from` when reading it failed.

@@ -3,8 +3,8 @@
 #include "list/ExtendedSize.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <type_traits>
@@ -14,8 +14,7 @@ namespace {
 
 // Room for one more element without moving the others more than now and then,
 // made before the element is, so that a failure leaks nothing.
-template <typename T>
-void Grow(std::vector<T>& blocks) {
+template <typename T> void Grow(std::vector<T>& blocks) {
     if (blocks.size() == blocks.capacity())
         blocks.reserve(blocks.size() * 2 + 1);
 }
@@ -99,8 +98,8 @@ std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field, std::uint32_t i
         const unsigned year = ((digits[4] * 10 + digits[5]) * 10 + digits[6]) * 10 + digits[7];
         const unsigned hour = digits[8] * 10 + digits[9], minute = digits[10] * 10 + digits[11];
         const unsigned second = digits[12] * 10 + digits[13];
-        misfit |= (day > 31) | (month > 12) | (year > 8191) | (hour > 23) | (minute > 59) |
-                  (second > 59);
+        misfit |=
+            (day > 31) | (month > 12) | (year > 8191) | (hour > 23) | (minute > 59) | (second > 59);
         if (!misfit)
             return NodeRecord::PackedTime | std::uint64_t{year} << 26 | std::uint64_t{month} << 22 |
                    std::uint64_t{day} << 17 | std::uint64_t{hour} << 12 |
@@ -118,7 +117,7 @@ void RecordStore::EncodeTime(std::uint64_t time, std::uint32_t index, unsigned w
         PutText(Text(oddTimes_.at(std::uint64_t{index} * 2 + which)), field);
         return;
     }
-    const unsigned parts[6] = {unsigned(time >> 17 & 31),  unsigned(time >> 22 & 15),
+    const unsigned parts[6] = {unsigned(time >> 17 & 31),   unsigned(time >> 22 & 15),
                                unsigned(time >> 26 & 8191), unsigned(time >> 12 & 31),
                                unsigned(time >> 6 & 63),    unsigned(time & 63)};
     // Digit by digit: exports spell out two times for every record.
@@ -137,7 +136,8 @@ void RecordStore::EncodeTime(std::uint64_t time, std::uint32_t index, unsigned w
 
 void RecordStore::EncodeTimes(const NodeRecord& record, std::uint8_t* created,
                               std::uint8_t* modified) const {
-    const auto index = static_cast<std::uint32_t>(IndexOf(reinterpret_cast<const ListNode&>(record)));
+    const auto index =
+        static_cast<std::uint32_t>(IndexOf(reinterpret_cast<const ListNode&>(record)));
     if (created)
         EncodeTime(record.Created40(), index, 0, created);
     if (modified)
@@ -199,8 +199,8 @@ ListNode& RecordStore::Add(const ListRecord& raw, ListNode* parent, std::uint32_
             return *node;
         }
     }
-    record.size_ = NodeRecord::OddSize |
-                   AddText({reinterpret_cast<const char*>(size), ListRecord::SizeSize});
+    record.size_ =
+        NodeRecord::OddSize | AddText({reinterpret_cast<const char*>(size), ListRecord::SizeSize});
     return *node;
 }
 
@@ -212,7 +212,8 @@ std::string_view RecordStore::CommentOf(const NodeRecord& record) const {
 }
 
 void RecordStore::SetComment(NodeRecord& record, std::string_view bytes) {
-    const auto index = static_cast<std::uint32_t>(IndexOf(reinterpret_cast<const ListNode&>(record)));
+    const auto index =
+        static_cast<std::uint32_t>(IndexOf(reinterpret_cast<const ListNode&>(record)));
     const std::uint64_t text = AddText(bytes.substr(0, ListRecord::CommentSize - 1));
     if (text != 0) {
         comments_[index] = text;
@@ -299,8 +300,12 @@ RecordStore& NodeRecord::Store() {
     return RecordStore::Of(reinterpret_cast<const ListNode&>(*this));
 }
 
-std::string_view NodeRecord::Name() const { return Store().Text(name_); }
-std::string_view NodeRecord::Comment() const { return Store().CommentOf(*this); }
+std::string_view NodeRecord::Name() const {
+    return Store().Text(name_);
+}
+std::string_view NodeRecord::Comment() const {
+    return Store().CommentOf(*this);
+}
 
 std::string NodeRecord::Created() const {
     std::uint8_t field[ListRecord::CreatedSize] = {};
@@ -319,7 +324,9 @@ void NodeRecord::SetName(std::string_view bytes) {
     flags_ |= NameSet;
 }
 
-void NodeRecord::SetComment(std::string_view bytes) { Store().SetComment(*this, bytes); }
+void NodeRecord::SetComment(std::string_view bytes) {
+    Store().SetComment(*this, bytes);
+}
 
 std::array<std::uint8_t, ListRecord::SizeSize> NodeRecord::SizeBytes() const {
     std::array<std::uint8_t, ListRecord::SizeSize> bytes{};
@@ -332,6 +339,8 @@ std::array<std::uint8_t, ListRecord::SizeSize> NodeRecord::SizeBytes() const {
     return bytes;
 }
 
-ListRecord NodeRecord::Bytes() const { return Store().Bytes(*this); }
+ListRecord NodeRecord::Bytes() const {
+    return Store().Bytes(*this);
+}
 
 } // namespace dk

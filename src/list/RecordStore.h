@@ -89,8 +89,8 @@ private:
         std::size_t first;
     };
     static constexpr std::size_t BlockBytes = std::size_t{2} << 20;
-    static constexpr std::size_t BlockHeader = (sizeof(Block) + alignof(ListNode) - 1) /
-                                               alignof(ListNode) * alignof(ListNode);
+    static constexpr std::size_t BlockHeader =
+        (sizeof(Block) + alignof(ListNode) - 1) / alignof(ListNode) * alignof(ListNode);
     static constexpr std::size_t NodesPerBlock = (BlockBytes - BlockHeader) / sizeof(ListNode);
     static ListNode* FirstNode(Block* block) {
         return reinterpret_cast<ListNode*>(reinterpret_cast<char*>(block) + BlockHeader);

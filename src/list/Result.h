@@ -9,8 +9,7 @@ namespace dk {
 // whose first value `Done` says it did what was asked, and for a failure the
 // words that explain it (naming the file or folder, with what the system
 // said). Whatever else an operation yields is left where the caller keeps it.
-template <class CodeT>
-struct Result {
+template <class CodeT> struct Result {
     CodeT Code = CodeT::Done;
     std::string Detail;
 

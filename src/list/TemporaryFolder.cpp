@@ -95,7 +95,9 @@ std::string TemporaryFolderPrefix(long pid, unsigned long long startTime) {
     return Prefix + std::to_string(pid) + "-" + std::to_string(startTime) + "-";
 }
 
-TemporaryFolder::~TemporaryFolder() { Remove(); }
+TemporaryFolder::~TemporaryFolder() {
+    Remove();
+}
 
 Result<TemporaryCode> TemporaryFolder::Make() {
     if (!path_.empty())

@@ -96,9 +96,9 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 Result<CodecCode> TextCodec::Create(const std::string& name, std::unique_ptr<TextCodec>& codec) {
     codec = Create(name);
-    return codec ? Result<CodecCode>{}
-                 : Result<CodecCode>::Failed(CodecCode::UnknownEncoding,
-                                             "unknown encoding: " + name);
+    return codec
+               ? Result<CodecCode>{}
+               : Result<CodecCode>::Failed(CodecCode::UnknownEncoding, "unknown encoding: " + name);
 }
 
 std::unique_ptr<TextCodec> TextCodec::Create(const std::string& name) {

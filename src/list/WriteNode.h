@@ -1,11 +1,11 @@
 #pragma once
 
 #include "list/DataOutput.h"
-#include "list/Result.h"
 #include "list/ListDocument.h"
 #include "list/OriginalRecords.h"
 #include "list/ParallelDeflate.h"
-#include "session/ProgressSink.h"
+#include "list/ProgressSink.h"
+#include "list/Result.h"
 
 #include <cstddef>
 #include <string>
@@ -18,7 +18,7 @@ enum class WriteCode {
     Failed,       // the output took no more data
     OriginalGone, // the list file no longer holds what was read from it
     OutOfMemory,
-    SpillFailed,  // the reordered records could not be kept
+    SpillFailed, // the reordered records could not be kept
 };
 
 struct WriteOptions {

@@ -1,6 +1,6 @@
 #include "marks/CommentDialog.h"
 
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include "list/ListRecord.h"
 
@@ -109,8 +109,7 @@ void CommentDialog::limitTypedLength(int position, int, int added) {
 void CommentDialog::applyComment() {
     QString typed = commentEdit->toPlainText();
     if (typed.isEmpty()) {
-        ShowPlainMessage(this,
-                         QString::fromStdString(texts_.Message(message::NoComment)));
+        ShowPlainMessage(this, QString::fromStdString(texts_.Message(message::NoComment)));
         reject();
         return;
     }

@@ -4,7 +4,7 @@
 #include "list/ListNode.h"
 #include "list/OpenList.h"
 #include "list/TextCodec.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <cstddef>
 #include <cstdint>

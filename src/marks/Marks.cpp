@@ -8,7 +8,9 @@ namespace dk {
 
 namespace {
 
-bool HasName(const NodeRecord& record) { return record.HasName(); }
+bool HasName(const NodeRecord& record) {
+    return record.HasName();
+}
 
 // The counter wraps around like the producing program's 32-bit integer, so
 // sums are taken modulo 2^32: adding n at once is the same as n steps of 1.

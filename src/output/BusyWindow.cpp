@@ -23,9 +23,8 @@ BusyWindow::BusyWindow(const LocaleTexts& texts, QWidget* parent)
 }
 
 void BusyWindow::ShowBusy(std::optional<std::int32_t> captionIndex) {
-    textPanel->setText(captionIndex
-                           ? QString::fromStdString(texts_.Caption(*captionIndex))
-                           : QString());
+    textPanel->setText(captionIndex ? QString::fromStdString(texts_.Caption(*captionIndex))
+                                    : QString());
     if (QWidget* owner = parentWidget()) {
         const QPoint centre = owner->window()->frameGeometry().center();
         move(centre - QPoint(width() / 2, height() / 2));

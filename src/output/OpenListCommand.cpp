@@ -3,7 +3,7 @@
 #include "browse/FolderTreeModel.h"
 #include "list/ListPaths.h"
 #include "output/SaveListCommand.h"
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -94,9 +94,9 @@ void RunOpenCommand(OpenHost& host, OpenSource source, std::string fileName) {
         // come: an empty window. Before, the old list stays.
         treeChange.reset();
         host.CloseBusyWindow();
-        host.Prompts().Message(host.DialogParent(),
-                               QString::fromStdString(
-                                   LoadMessage(host.CommandTexts(), opened.Code, fileName)));
+        host.Prompts().Message(
+            host.DialogParent(),
+            QString::fromStdString(LoadMessage(host.CommandTexts(), opened.Code, fileName)));
         return;
     }
     browse.Tree.Attach(list.Records(), FileNameOf(fileName));

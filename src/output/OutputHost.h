@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browse/CommandHost.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 class QWidget;
 

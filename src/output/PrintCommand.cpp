@@ -6,7 +6,7 @@
 #include "output/Printing.h"
 #include "output/ProgressRun.h"
 #include "output/ProgressWindow.h"
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,9 +29,8 @@ void RunPrintCommand(OutputHost& host, std::size_t lineBytesLimit) {
     const std::span<ListNode* const> entries = shown.CurrentEntries;
     const TextCodec* codec = &list.Codec();
     const LocaleTexts& texts = host.CommandTexts();
-    const PrintFooter footer{
-        QFile::decodeName(QByteArray::fromStdString(FileNameOf(list.Path()))),
-        QString::fromStdString(texts.Message(message::PrintPage))};
+    const PrintFooter footer{QFile::decodeName(QByteArray::fromStdString(FileNameOf(list.Path()))),
+                             QString::fromStdString(texts.Message(message::PrintPage))};
     host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {

@@ -2,9 +2,9 @@
 
 #include "browse/PathBytesLimit.h"
 #include "list/ListNode.h"
-#include "list/TextCodec.h"
+#include "list/ProgressSink.h"
 #include "list/Result.h"
-#include "session/ProgressSink.h"
+#include "list/TextCodec.h"
 
 #include <cstddef>
 #include <cstdint>

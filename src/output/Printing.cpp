@@ -1,7 +1,7 @@
 #include "output/Printing.h"
 
 #include "output/PrintLayout.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <QFontMetrics>
 #include <QPageRanges>
@@ -17,7 +17,8 @@ class PrinterMeasurer : public PrintMeasurer {
 public:
     explicit PrinterMeasurer(const QFontMetrics& metrics) : metrics_(metrics) {}
     int TextWidth(std::string_view text) override {
-        return metrics_.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return metrics_.horizontalAdvance(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     int TextHeight(std::string_view) override { return metrics_.height(); }
 

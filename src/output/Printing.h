@@ -1,8 +1,8 @@
 #pragma once
 
+#include "list/ProgressSink.h"
 #include "list/Result.h"
-#include "session/LocaleTexts.h"
-#include "session/ProgressSink.h"
+#include "texts/LocaleTexts.h"
 
 #include <QString>
 #include <functional>
@@ -36,8 +36,8 @@ bool PrintToNamedFile(QPrinter& printer);
 // runs once the pages are laid out: they are then drawn without letting
 // events run, as a print job cannot be taken back halfway.
 Result<PrintCode> PrintLines(QPrinter& printer, const std::vector<std::string>& lines,
-                        const PrintFooter& footer, ProgressSink* progress = nullptr,
-                        const std::function<void()>& beforePrinting = {});
+                             const PrintFooter& footer, ProgressSink* progress = nullptr,
+                             const std::function<void()>& beforePrinting = {});
 
 // What the user is told when printing could not happen; empty when it did,
 // or when the user stopped it.

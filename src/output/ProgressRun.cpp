@@ -1,6 +1,6 @@
 #include "output/ProgressRun.h"
 
-#include "session/VectorRegisters.h"
+#include "list/VectorRegisters.h"
 
 #include <algorithm>
 

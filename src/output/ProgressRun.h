@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/ProgressSink.h"
+#include "list/ProgressSink.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "output/ProgressRun.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <QPointer>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "output/OutputHost.h"
 #include "output/ProgressRun.h"
 #include "output/ProgressWindow.h"
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,8 +48,8 @@ bool RunSaveCommand(OutputHost& host) {
         // in place, the question says what that costs.
         const bool changed = saved.Code == SaveCode::ListChanged && !overwrite;
         const auto& source = list.Records().Source();
-        const bool gone = saved.Code == SaveCode::OriginalGone ||
-                          (changed && source && !source->Intact());
+        const bool gone =
+            saved.Code == SaveCode::OriginalGone || (changed && source && !source->Intact());
         if ((!changed && saved.Code != SaveCode::OriginalGone) || fromFields ||
             host.Prompts().Question(
                 host.DialogParent(),

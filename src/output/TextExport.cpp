@@ -24,8 +24,8 @@ std::string& LastExportFolder() {
 }
 
 ExportCode WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
-                            std::string& lastExportFolder, ProgressSink* progress,
-                            std::uint64_t* files) {
+                          std::string& lastExportFolder, ProgressSink* progress,
+                          std::uint64_t* files) {
     ExportCode status = ExportCode::Done;
     std::string line;
     WalkWithFolderPath(entries, [&](const ListNode& entry, std::string_view path) {

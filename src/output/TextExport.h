@@ -2,9 +2,9 @@
 
 #include "list/DataOutput.h"
 #include "list/ListNode.h"
+#include "list/ProgressSink.h"
 #include "list/Result.h"
-#include "session/LocaleTexts.h"
-#include "session/ProgressSink.h"
+#include "texts/LocaleTexts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +37,8 @@ std::string& LastExportFolder();
 // Stops at the first write that fails. Adds the file lines written to
 // `files` when it is given.
 ExportCode WriteTextLines(std::span<ListNode* const> entries, DataOutput& out,
-                            std::string& lastExportFolder, ProgressSink* progress,
-                            std::uint64_t* files = nullptr);
+                          std::string& lastExportFolder, ProgressSink* progress,
+                          std::uint64_t* files = nullptr);
 
 // The export's output file, written through a large buffer. A failed write is
 // remembered, so the end of the export can tell a full disk from a complete

@@ -5,7 +5,7 @@
 #include "output/ProgressRun.h"
 #include "output/ProgressWindow.h"
 #include "output/TextExport.h"
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,10 +44,9 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
         return;
     const std::string path = ExportFileName(QFile::encodeName(chosen).toStdString());
     if (Exists(path) &&
-        host.Prompts().Question(
-            window, QString::fromStdString(texts.Message(message::ReplaceFile)),
-            QString::fromStdString(texts.Message(message::Request)),
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        host.Prompts().Question(window, QString::fromStdString(texts.Message(message::ReplaceFile)),
+                                QString::fromStdString(texts.Message(message::Request)),
+                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     QApplication::processEvents();
     ExportFile file;
@@ -67,11 +66,10 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     // An export with lines shows them in its file; an empty file would say
     // nothing, so the user is told the list held no files to write.
     if (result.Done() && files == 0)
-        host.Prompts().Message(
-            window,
-            QString::fromStdString(texts.Message(message::ExportedNoFiles)) +
-                QFile::decodeName(QByteArray::fromStdString(path)),
-            QMessageBox::Information);
+        host.Prompts().Message(window,
+                               QString::fromStdString(texts.Message(message::ExportedNoFiles)) +
+                                   QFile::decodeName(QByteArray::fromStdString(path)),
+                               QMessageBox::Information);
 }
 
 } // namespace dk

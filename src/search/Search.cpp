@@ -2,7 +2,7 @@
 
 #include "browse/FoldersFirst.h"
 #include "browse/ShowSearchResults.h"
-#include "session/VectorRegisters.h"
+#include "list/VectorRegisters.h"
 
 #include <cstdint>
 #include <new>
@@ -40,8 +40,8 @@ void PrefetchRecordAhead(const ListNode* node) {
 } // namespace
 
 Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
-                           PathList& paths, std::vector<ListNode*>& results,
-                           std::size_t pathBytesLimit) {
+                                  PathList& paths, std::vector<ListNode*>& results,
+                                  std::size_t pathBytesLimit) {
     // One frame per folder on the way down: which child comes next, and how
     // long the path of the folder is, so the path buffer is cut back to it
     // instead of being built again for every entry.

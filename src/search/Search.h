@@ -1,11 +1,11 @@
 #pragma once
 
+#include "browse/BrowseState.h"
 #include "browse/PathBytesLimit.h"
 #include "browse/PathList.h"
-#include "browse/BrowseState.h"
+#include "list/ListNode.h"
 #include "list/OpenList.h"
 #include "list/Result.h"
-#include "list/ListNode.h"
 #include "search/NameMask.h"
 
 #include <cstddef>
@@ -33,8 +33,8 @@ enum class SearchCode {
 // When the paths would exceed `pathBytesLimit`, or memory runs out, the walk
 // stops with OutOfMemory and the lists hold what was found so far.
 Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
-                           PathList& paths, std::vector<ListNode*>& results,
-                           std::size_t pathBytesLimit = DefaultPathBytesLimit());
+                                  PathList& paths, std::vector<ListNode*>& results,
+                                  std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
 // Whether a mask the dialog confirmed starts a search at all. An empty one
 // does not; then nothing changes, not even the rows shown.
@@ -49,6 +49,6 @@ inline bool MaskStartsSearch(std::string_view typedMask) {
 // shows none. SearchMask keeps the normalised mask, SearchBase the base of
 // the captions.
 Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string typedMask,
-                        std::size_t pathBytesLimit = DefaultPathBytesLimit());
+                             std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
 } // namespace dk

@@ -24,9 +24,8 @@ void RunSearchCommand(SearchHost& host, SearchDialog& dialog) {
     host.ReplaceRows([&] { found = RunSearch(browse, list, mask); });
     host.CloseBusyWindow();
     if (found.Code == SearchCode::OutOfMemory)
-        host.ShowMessage(message::Error,
-                         " - " + QString::fromStdString(
-                                     host.CommandTexts().Note(note::ResultsTooLarge)));
+        host.ShowMessage(message::Error, " - " + QString::fromStdString(host.CommandTexts().Note(
+                                                     note::ResultsTooLarge)));
 }
 
 } // namespace dk

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <QDialog>
 #include <QString>

@@ -137,7 +137,8 @@ TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
         emit List()->customContextMenuRequested(QPoint(10, 10));
         const bool visible = Find<QAction>("markNeededItem")->isVisible() &&
                              Find<QAction>("markNotNeededItem")->isVisible() &&
-                             Find<QAction>("clearMarksItem")->isVisible() && Find<QAction>("commentItem")->isVisible();
+                             Find<QAction>("clearMarksItem")->isVisible() &&
+                             Find<QAction>("commentItem")->isVisible();
         ContextMenu()->hide();
         return visible;
     };
@@ -165,13 +166,13 @@ TEST_F(Commands, CommentThroughTheDialog) {
         QTest::mouseClick(dialog->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
     });
     Action("commentAction")->trigger();
-    EXPECT_EQ(test::At(*form->OpenedList().Root(), "top.txt")->Record->Comment(), test::Enc("первая вторая"));
+    EXPECT_EQ(test::At(*form->OpenedList().Root(), "top.txt")->Record->Comment(),
+              test::Enc("первая вторая"));
     EXPECT_EQ(ListModel().index(2, 5).data().toString(), "первая вторая");
     EXPECT_TRUE(form->OpenedList().Changed());
 
     ClickRow(0);
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      RowPoint(1));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(1));
     Action("commentAction")->trigger();
     EXPECT_EQ(prompts.MessageTexts().value(0), "Выбрано более одного файла и/или папки!");
 }
@@ -375,7 +376,8 @@ D Sub
 )")});
     QTest::mouseClick(Button("printButton"), Qt::LeftButton);
     ASSERT_TRUE(prompts.messages.empty()) << prompts.MessageTexts().join(";").toStdString();
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + dir / "print.txt" + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + dir / "print.txt" + "'").c_str()),
+              0);
     const std::string text = test::ReadText(dir / "print.txt");
     const auto first = text.find("*Sub\\Отчёт.doc");
     const auto second = text.find("last.txt");

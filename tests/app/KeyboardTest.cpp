@@ -82,10 +82,8 @@ TEST_F(Keyboard, HomeAndEndGoToTheFirstAndLastRowsAndShiftSelectsOnTheWay) {
         Qt::KeyboardModifiers modifiers;
         std::vector<int> selected;
     } steps[] = {
-        {Qt::Key_End, Qt::NoModifier, {2}},
-        {Qt::Key_Home, Qt::NoModifier, {0}},
-        {Qt::Key_End, Qt::ShiftModifier, {0, 1, 2}},
-        {Qt::Key_End, Qt::NoModifier, {2}},
+        {Qt::Key_End, Qt::NoModifier, {2}},           {Qt::Key_Home, Qt::NoModifier, {0}},
+        {Qt::Key_End, Qt::ShiftModifier, {0, 1, 2}},  {Qt::Key_End, Qt::NoModifier, {2}},
         {Qt::Key_Home, Qt::ShiftModifier, {0, 1, 2}},
     };
     for (const auto& step : steps) {

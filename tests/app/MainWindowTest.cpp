@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -59,8 +59,8 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
     EXPECT_EQ(form->minimumWidth(), 636 + 75 + 15);
     EXPECT_EQ(form->minimumHeight(), 201);
 
-    const char* columns[] = {"Имя файла", "Размер, Кбайт", "Создан", "Изменён", "Атрибуты",
-                             "Комментарии"};
+    const char* columns[] = {"Имя файла", "Размер, Кбайт", "Создан",
+                             "Изменён",   "Атрибуты",      "Комментарии"};
     const int widths[] = {150, 87, 121, 120, 70, 139};
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(ListModel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -99,8 +99,7 @@ TEST_F(MainWindowTest, EnglishForEnglishSpeakers) {
     EXPECT_EQ(form->minimumWidth(), 636 + 61 + 15);
     EXPECT_EQ(Button("openButton")->text(), "Open");
     EXPECT_EQ(Button("aboutButton")->toolTip(), "About... (Ctrl+F1)");
-    EXPECT_EQ(ListModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
-              "Attributes");
+    EXPECT_EQ(ListModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Attributes");
     QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.lastFilter, "Files (*.dk)|*.dk");
 }
@@ -133,7 +132,8 @@ TEST_F(MainWindowTest, AnArgumentThatNamesNoListFile) {
         form.reset();
     }
     Start({dir / "missing.dk"}, "eng");
-    EXPECT_EQ(prompts.messages.back().text, QString::fromStdString("File not found " + (dir / "missing.dk")));
+    EXPECT_EQ(prompts.messages.back().text,
+              QString::fromStdString("File not found " + (dir / "missing.dk")));
     EXPECT_EQ(prompts.messages.back().caption, "Error");
 }
 
@@ -202,8 +202,9 @@ TEST_F(MainWindowTest, OpenFailuresAreReported) {
     prompts.files = {QString::fromStdString(dir / "text.dk")};
     QTest::mouseClick(Button("openButton"), Qt::LeftButton);
     EXPECT_EQ(prompts.lastFilter, "Список файлов (*.dk)|*.dk");
-    EXPECT_EQ(prompts.MessageTexts().value(0),
-              QString::fromStdString("Неудачная попытка разархивировать файл - " + (dir / "text.dk")));
+    EXPECT_EQ(
+        prompts.MessageTexts().value(0),
+        QString::fromStdString("Неудачная попытка разархивировать файл - " + (dir / "text.dk")));
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"})) << "the loaded list stays";
 
     prompts.files = {QString::fromStdString(dir / "empty.dk")};

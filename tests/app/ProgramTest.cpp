@@ -134,8 +134,8 @@ TEST(Program, FitsASmallScreenAtDoubleScale) {
     const std::string platform = "offscreen:configfile=" + (dir / "screen.json");
     test::ScopedEnv offscreen("QT_QPA_PLATFORM", platform.c_str());
     test::ScopedEnv scale("QT_SCALE_FACTOR", "2");
-    const ViewerRun run = RunViewer({"--screenshot", dir / "window.png"}, RLIM_INFINITY,
-                                    dir / "err.txt");
+    const ViewerRun run =
+        RunViewer({"--screenshot", dir / "window.png"}, RLIM_INFINITY, dir / "err.txt");
     ASSERT_TRUE(run.exited && run.status == 0) << run.status << "\n" << run.err;
     const auto [width, height] = PngSize(dir / "window.png");
     EXPECT_GT(width, 0);

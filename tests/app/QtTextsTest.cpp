@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 #include "app/AboutDialog.h"
 #include "app/InterfaceLanguage.h"
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

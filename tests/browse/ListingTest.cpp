@@ -16,9 +16,11 @@ using test::Enc;
 
 TEST(ListingTexts, SizeInKibibytes) {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0"},        {1, "1"},    {512, "1"},     {1024, "1"},       {1536, "2"},
-        {2560, "2"},     {3584, "4"}, {1048576, "1024"}, {1572864, "1536"},
-        {1ull << 50, "1099511627776"}};
+        {0, "0"},          {1, "1"},
+        {512, "1"},        {1024, "1"},
+        {1536, "2"},       {2560, "2"},
+        {3584, "4"},       {1048576, "1024"},
+        {1572864, "1536"}, {1ull << 50, "1099511627776"}};
     for (const auto& [bytes, text] : cases) {
         std::uint8_t size[10];
         EncodeExtended(bytes, size);

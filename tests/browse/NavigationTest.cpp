@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "browse/ShowSearchResults.h"
 #include "list/ReadNode.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -238,8 +238,7 @@ protected:
     void ShowResults() {
         SearchState& search = browse.Search;
         search.SearchBase = "C:";
-        search.SearchResults = {test::At(*list.Root(), "A/B"),
-                                test::At(*list.Root(), "A/B/b.txt")};
+        search.SearchResults = {test::At(*list.Root(), "A/B"), test::At(*list.Root(), "A/B/b.txt")};
         search.ResultPaths.clear();
         search.ResultPaths.push_back("C:\\A\\B");
         search.ResultPaths.push_back("C:\\A\\B\\b.txt");

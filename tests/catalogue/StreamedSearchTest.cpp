@@ -17,7 +17,8 @@ D a1
     F a3 size=2048
   F a4
 F a5
-)").WriteListFile(path));
+)")
+                    .WriteListFile(path));
     const StreamedMatches found = SearchWhileReading(path, "a", test::Cp1251());
     ASSERT_TRUE(found.Read.Done()) << found.Read.Detail;
     ASSERT_EQ(found.Rows.size(), 5u);

@@ -112,7 +112,8 @@ TEST_F(MarkAndComment, TwoMarksAtOnceNeverLoseOne) {
                 if (::read(go[0], &byte, 1) < 0)
                     _exit(3);
                 const Outcome run = Dklist(RunMark, {list, "needed", paths[i]});
-                _exit(run.status == 1 && run.err.find("changed by another program") != std::string::npos
+                _exit(run.status == 1 &&
+                              run.err.find("changed by another program") != std::string::npos
                           ? 1
                           : run.status);
             }
@@ -128,7 +129,8 @@ TEST_F(MarkAndComment, TwoMarksAtOnceNeverLoseOne) {
         ASSERT_TRUE(WEXITSTATUS(status[0]) == 0 || WEXITSTATUS(status[1]) == 0);
         for (int i = 0; i < 2; ++i) {
             if (WEXITSTATUS(status[i]) == 0)
-                EXPECT_EQ(Written(paths[i]).Record->Mark(), 1) << "round " << round << ": " << paths[i];
+                EXPECT_EQ(Written(paths[i]).Record->Mark(), 1)
+                    << "round " << round << ": " << paths[i];
             else
                 ++refused;
         }
@@ -149,8 +151,8 @@ TEST_F(MarkAndComment, AFileSizeLimitIsAReportedFailure) {
     Make(description);
     const auto before = test::ReadBytes(list);
     const std::string err = dir / "err.txt";
-    const std::string command = "ulimit -f 1; exec '" DKLIST_PROGRAM "' mark '" + list +
-                                "' needed top 2>'" + err + "'";
+    const std::string command =
+        "ulimit -f 1; exec '" DKLIST_PROGRAM "' mark '" + list + "' needed top 2>'" + err + "'";
     const int status = std::system(("sh -c \"" + command + "\"").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 layers=(
-    "session"
+    "texts"
     "list"
     "browse"
     "search marks output"

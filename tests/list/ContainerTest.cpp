@@ -53,7 +53,8 @@ void MakeArchive(const std::string& path, const std::vector<Entry>& entries) {
         zip_source_t* source = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
         const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, 0);
         ASSERT_GE(index, 0);
-        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), e.method, 0), 0);
+        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), e.method, 0),
+                  0);
     }
     ASSERT_EQ(zip_close(archive), 0);
 }
@@ -241,9 +242,11 @@ TEST_F(Container, AReceiverThatWantsNoMoreStopsTheUnpacking) {
 }
 
 TEST_F(Container, BaseNameCutsAtTheFirstOccurrenceOfTheExtension) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/x/photos.dk", "photos"}, {"/x/a.dk.old.dk", "a"}, {"noext", "noext"},
-        {"/x.dk/y/list.DK", "list"}, {"/x/archive.tar.gz", "archive.tar"}};
+    const std::pair<const char*, const char*> cases[] = {{"/x/photos.dk", "photos"},
+                                                         {"/x/a.dk.old.dk", "a"},
+                                                         {"noext", "noext"},
+                                                         {"/x.dk/y/list.DK", "list"},
+                                                         {"/x/archive.tar.gz", "archive.tar"}};
     for (const auto& [path, base] : cases)
         EXPECT_EQ(BaseName(path), base) << path;
 }
@@ -317,9 +320,15 @@ TEST_F(Container, UnusableFilesAreRefusedAndLeaveNothingBehind) {
              test::WriteBytes(list, eocd);
          },
          ContainerCode::EntryCount},
-        {"two entries", [&] { MakeArchive(list, {{"a", data}, {"b", data}}); },
+        {"two entries",
+         [&] {
+             MakeArchive(list, {{"a", data}, {"b", data}});
+         },
          ContainerCode::EntryCount},
-        {"a folder entry", [&] { MakeArchive(list, {{"dir/", {}, 0, true}}); },
+        {"a folder entry",
+         [&] {
+             MakeArchive(list, {{"dir/", {}, 0, true}});
+         },
          ContainerCode::EntryIsFolder},
         {"encrypted entry",
          [&] {

@@ -1,21 +1,21 @@
+#include "Synthetic.h"
 #include "TestSupport.h"
-#include "list/OpenList.h"
+#include "list/DataOutput.h"
 #include "list/ListPaths.h"
 #include "list/ListSaver.h"
+#include "list/OpenList.h"
 #include "list/TemporaryFolder.h"
-#include "list/DataOutput.h"
-#include "Synthetic.h"
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstring>
 #include <zip.h>
 #include <zlib.h>
 
@@ -159,8 +159,8 @@ TEST_F(LoadAndSave, EachFailureHasItsMessageAndItsLeftovers) {
          LoadCode::ArchiveUnreadable, false},
         {"empty data", MakeList("empty.dk", {}), LoadCode::DataFileEmpty, false},
         {"data ends inside a record", MakeList("cut.dk", cut), LoadCode::DataTruncated, true},
-        {"data ends inside the header", MakeList("short.dk", {1, 2, 3}),
-         LoadCode::DataTruncated, true},
+        {"data ends inside the header", MakeList("short.dk", {1, 2, 3}), LoadCode::DataTruncated,
+         true},
     };
     for (const Case& c : cases) {
         bool ran = false;
@@ -388,7 +388,8 @@ TEST_F(LoadAndSave, SavingReplacesTheFileTheListNames) {
         OpenList loaded;
         const Result<LoadCode> loadedCode = loaded.Open(path);
         ASSERT_TRUE(loaded.IsOpen()) << path;
-        const Result<SaveCode> result = SaveList(loaded.Records(), path, {nullptr, &loaded.Stamp()});
+        const Result<SaveCode> result =
+            SaveList(loaded.Records(), path, {nullptr, &loaded.Stamp()});
         EXPECT_EQ(result.Code, SaveCode::Done) << path << ": " << result.Detail;
         EXPECT_EQ(ListData(path), saved) << path;
     }
@@ -436,11 +437,13 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
         std::function<void(const std::string&)> change;
     };
     const Case cases[] = {
-        {"replaced by another file", [&](const std::string& list) {
+        {"replaced by another file",
+         [&](const std::string& list) {
              std::string error;
              ASSERT_TRUE(mkdk::WriteListFile(other, list, &error)) << error;
          }},
-        {"rewritten in place", [&](const std::string& list) {
+        {"rewritten in place",
+         [&](const std::string& list) {
              std::vector<std::uint8_t> bytes = ReadBytes(list);
              bytes.push_back(0);
              test::WriteBytes(list, bytes);
@@ -456,7 +459,8 @@ TEST_F(LoadAndSave, ANewerListIsNotOverwrittenUnlessAskedTo) {
         const bool existed = std::filesystem::exists(list);
         const auto now = existed ? ReadBytes(list) : std::vector<std::uint8_t>{};
         StepCounter progress;
-        const Result<SaveCode> refused = SaveList(loaded.Records(), list, {&progress, &loaded.Stamp()});
+        const Result<SaveCode> refused =
+            SaveList(loaded.Records(), list, {&progress, &loaded.Stamp()});
         EXPECT_EQ(refused.Code, SaveCode::ListChanged) << c.what;
         EXPECT_EQ(std::filesystem::exists(list), existed) << c.what;
         if (existed) {
@@ -509,7 +513,8 @@ TEST_F(LoadAndSave, OnlyTheFoldersOfProcessesThatAreGoneAreRemoved) {
     ::waitpid(gone, nullptr, 0);
     const std::string dead = tmp + "/" + TemporaryFolderPrefix(gone, 12345) + "aaaaaa";
     const std::string reused = tmp + "/" + TemporaryFolderPrefix(me, 1) + "bbbbbb";
-    const std::string alive = tmp + "/" + TemporaryFolderPrefix(me, ProcessStartTime(me)) + "cccccc";
+    const std::string alive =
+        tmp + "/" + TemporaryFolderPrefix(me, ProcessStartTime(me)) + "cccccc";
     const std::string other = tmp + "/dorvik-notes";
     for (const std::string& folder : {dead, reused, alive, other}) {
         std::filesystem::create_directory(folder);

@@ -72,8 +72,18 @@ TEST(ExtendedSize, KnownEncoding) {
 }
 
 TEST(ExtendedSize, EveryWholeByteCountRoundTripsExactly) {
-    std::vector<std::uint64_t> counts = {0, 1, 2, 3, 1023, 1024, 1536, (1ull << 53) + 1,
-                                         (1ull << 63), (1ull << 63) + 1, UINT64_MAX - 1, UINT64_MAX};
+    std::vector<std::uint64_t> counts = {0,
+                                         1,
+                                         2,
+                                         3,
+                                         1023,
+                                         1024,
+                                         1536,
+                                         (1ull << 53) + 1,
+                                         (1ull << 63),
+                                         (1ull << 63) + 1,
+                                         UINT64_MAX - 1,
+                                         UINT64_MAX};
     std::mt19937_64 random(7);
     for (int i = 0; i < 10000; ++i)
         counts.push_back(random() >> (random() % 64));

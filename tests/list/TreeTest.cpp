@@ -155,7 +155,8 @@ ListRecord& RecordIn(std::vector<std::uint8_t>& data, std::size_t index) {
 }
 
 // Where two runs of list data first differ, for a readable failure.
-std::string FirstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+std::string FirstDifference(const std::vector<std::uint8_t>& a,
+                            const std::vector<std::uint8_t>& b) {
     const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     if (x == a.end() && y == b.end())
         return "none";
@@ -175,7 +176,8 @@ D Docs created="01.02.2003 04:05:06" modified="31.12.1999 23:59:59"
   F a.txt size=5 comment="note"
   F b.txt
 F c.txt
-)").Data();
+)")
+                                                .Data();
     struct Case {
         const char* what;
         std::size_t record;
@@ -203,7 +205,8 @@ F c.txt
         {"a size without its integer bit", 2,
          [&](ListRecord& r) { put(r, 576, std::string("\x05\0\0\0\0\0\0\0\x02\x40", 10)); }},
         {"a level out of step", 4, [&](ListRecord& r) { r.SetLevel(42); }},
-        {"a leaf declaring fewer than no children", 3, [&](ListRecord& r) { r.SetLastChildIndex(-7); }},
+        {"a leaf declaring fewer than no children", 3,
+         [&](ListRecord& r) { r.SetLastChildIndex(-7); }},
         {"any byte but the child count", 2,
          [&](ListRecord& r) {
              std::mt19937 random(5);
@@ -240,10 +243,18 @@ F c.txt
 // stored.
 TEST(NodeRecord, TimesReadBackAsStored) {
     const std::string times[] = {
-        "01.02.2003 04:05:06", "00.00.0000 00:00:00", "31.12.8191 23:59:59",
-        "31.12.8192 23:59:59", "32.01.2000 00:00:00", "01.13.2000 00:00:00",
-        "01.01.2000 24:00:00", "01.01.2000 00:60:00", "01.01.2000 00:00:60",
-        "2003-02-01 04:05",    "",                    std::string(28, '7'),
+        "01.02.2003 04:05:06",
+        "00.00.0000 00:00:00",
+        "31.12.8191 23:59:59",
+        "31.12.8192 23:59:59",
+        "32.01.2000 00:00:00",
+        "01.13.2000 00:00:00",
+        "01.01.2000 24:00:00",
+        "01.01.2000 00:60:00",
+        "01.01.2000 00:00:60",
+        "2003-02-01 04:05",
+        "",
+        std::string(28, '7'),
         "01.02.2003 04:05:06 ",
     };
     mkdk::ListBuilder builder;

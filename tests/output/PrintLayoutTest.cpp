@@ -114,8 +114,7 @@ TEST(PrintLines, AChainOfFoldersEachHoldingAFileStopsAtTheLimit) {
     }
     const auto document = test::Load(builder);
     CountingProgress progress;
-    const Collected result =
-        Collect(document->Root()->Children, nullptr, &progress, 1 << 20);
+    const Collected result = Collect(document->Root()->Children, nullptr, &progress, 1 << 20);
     EXPECT_EQ(result.Code, PrintLinesCode::OutOfMemory);
     EXPECT_TRUE(result.Lines.empty());
     EXPECT_LT(progress.steps, 2'000);

@@ -203,14 +203,16 @@ TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
 
 TEST_F(ExportToFile, AFileThatCannotBeCreatedIsReported) {
     const std::string missing = dir / "no/such/folder/out.txt";
-    const Result<ExportCode> result = ExportTextFile(*document->Root(), missing, lastFolder, nullptr);
+    const Result<ExportCode> result =
+        ExportTextFile(*document->Root(), missing, lastFolder, nullptr);
     EXPECT_EQ(result.Code, ExportCode::CreateFailed);
     EXPECT_FALSE(result.Detail.empty());
     EXPECT_EQ(ExportMessage(texts, result, missing), "Error in creating file!");
 }
 
 TEST_F(ExportToFile, AWriteThatFailsHalfwayIsReportedWithTheFilesName) {
-    const Result<ExportCode> full = ExportTextFile(*document->Root(), "/dev/full", lastFolder, nullptr);
+    const Result<ExportCode> full =
+        ExportTextFile(*document->Root(), "/dev/full", lastFolder, nullptr);
     EXPECT_EQ(full.Code, ExportCode::WriteFailed);
     EXPECT_FALSE(full.Detail.empty());
     EXPECT_EQ(ExportMessage(texts, full, "/dev/full"), "Error in creating file! - /dev/full");
@@ -226,7 +228,8 @@ TEST_F(ExportToFile, AWriteThatFailsHalfwayIsReportedWithTheFilesName) {
         bool CancelRequested() const override { return false; }
     } removing;
     removing.path = path;
-    const Result<ExportCode> removed = ExportTextFile(*document->Root(), path, lastFolder, &removing);
+    const Result<ExportCode> removed =
+        ExportTextFile(*document->Root(), path, lastFolder, &removing);
     EXPECT_EQ(removed.Code, ExportCode::WriteFailed);
     EXPECT_EQ(ExportMessage(texts, removed, path), "Error in creating file! - " + path);
 }

@@ -15,12 +15,13 @@ struct Searched {
     OpenList list;
     BrowseState browse;
 
-    explicit Searched(std::unique_ptr<ListDocument> document) {
-        list.Adopt(std::move(document));
-    }
-    explicit Searched(const std::string& description) : Searched(test::LoadDescription(description)) {}
+    explicit Searched(std::unique_ptr<ListDocument> document) { list.Adopt(std::move(document)); }
+    explicit Searched(const std::string& description)
+        : Searched(test::LoadDescription(description)) {}
 
-    SearchCode Search(const std::string& utf8Mask) { return RunSearch(browse, list, Enc(utf8Mask)).Code; }
+    SearchCode Search(const std::string& utf8Mask) {
+        return RunSearch(browse, list, Enc(utf8Mask)).Code;
+    }
 
     std::vector<std::string> Captions() const {
         std::vector<std::string> captions;
@@ -52,7 +53,8 @@ TEST(Search, PathsStartAtTheRootsNameAndCaptionsAreRelativeToIt) {
         {"E:\\Фото\\", "E:\\Фото", "E:\\Фото\\Docs\\readme.txt"},
     };
     for (const Case& c : cases) {
-        Searched searched("root \"" + std::string(c.root) + "\"\nD Docs\n  F readme.txt\nF other\n");
+        Searched searched("root \"" + std::string(c.root) +
+                          "\"\nD Docs\n  F readme.txt\nF other\n");
         ASSERT_EQ(searched.Search("readme"), SearchCode::Done);
         EXPECT_EQ(searched.browse.Search.SearchBase, Enc(c.base)) << c.root;
         EXPECT_EQ(searched.Paths(), Texts{c.path}) << c.root;

@@ -2,7 +2,7 @@
 
 // Runs a dklist command in-process, as main() does, with English messages.
 #include "cli/Commands.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include "TestSupport.h"
 

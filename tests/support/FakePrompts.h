@@ -2,7 +2,7 @@
 
 // Answers the window's message boxes and file dialogs in the user's place,
 // and remembers what was shown.
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include "UiTestHelpers.h"
 

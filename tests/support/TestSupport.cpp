@@ -5,7 +5,7 @@
 
 #include "Description.h"
 #include "list/ReadNode.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "list/ListDocument.h"
 #include "list/ReadNode.h"
 #include "list/TextCodec.h"
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <cstdint>
 #include <memory>

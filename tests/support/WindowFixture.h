@@ -94,7 +94,9 @@ protected:
         QTest::keyClick(widget, key, modifiers);
     }
 
-    FolderTreeNode* Node(const std::string& path) { return TreeNode(form->Browsing().Tree, path); }
+    FolderTreeNode* Node(const std::string& path) {
+        return TreeNode(form->Browsing().Tree, path);
+    }
     void ClickTree(FolderTreeNode* node) {
         const QModelIndex index = TreeModel().IndexOf(node);
         Tree()->scrollTo(index);
@@ -124,7 +126,9 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    QString SelectedTreeCaption() { return Tree()->currentIndex().data().toString(); }
+    QString SelectedTreeCaption() {
+        return Tree()->currentIndex().data().toString();
+    }
 
     // Drags files (paths as the file system's bytes) onto the window and
     // drops them there; true when the window accepted the drag.

@@ -36,9 +36,9 @@ std::string Time(Random& random) {
 
 // Real-looking names: a word or two from a small vocabulary, a number, an
 // extension, so the data compresses about as well as a real disk's list.
-const char* const Words[] = {"report", "photo", "invoice", "backup", "notes", "draft", "final",
-                             "summary", "scan", "letter", "budget", "project", "отчёт", "фото",
-                             "договор", "письмо", "смета", "проект", "архив", "копия"};
+const char* const Words[] = {"report",  "photo",  "invoice", "backup", "notes",   "draft", "final",
+                             "summary", "scan",   "letter",  "budget", "project", "отчёт", "фото",
+                             "договор", "письмо", "смета",   "проект", "архив",   "копия"};
 const char* const Extensions[] = {".txt", ".jpg", ".pdf", ".doc", ".xlsx", ".png", ".zip", ".mp3"};
 
 std::string Word(Random& random, const TextCodec& codec) {
@@ -137,7 +137,9 @@ bool WriteSynthetic(const SyntheticShape& shape, const TextCodec& codec, DataOut
         }
         record.SetKind(kind[id]);
         EncodeExtended(bytes, record.SizeBytes());
-        record.SetAttributes(kind[id] == KindFolder ? 0 : (id % 97 == 0 ? attr::Damaged | attr::Archive : attr::Archive));
+        record.SetAttributes(kind[id] == KindFolder
+                                 ? 0
+                                 : (id % 97 == 0 ? attr::Damaged | attr::Archive : attr::Archive));
         record.SetStrikeOut(id % 89 == 0 ? 1 : 0);
         record.SetLevel(static_cast<std::int32_t>(level[id]));
         record.SetLastChildIndex(static_cast<std::int32_t>(childCount[id]) - 1);

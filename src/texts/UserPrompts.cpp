@@ -1,4 +1,4 @@
-#include "session/UserPrompts.h"
+#include "texts/UserPrompts.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -17,7 +17,7 @@ QStringList QtNameFilters(const QString& tableFilter) {
         patterns.replace(';', ' ');
         // Qt reads the patterns from the parentheses of the description.
         filters << (parts[i].contains("(" + patterns + ")") ? parts[i]
-                                                           : parts[i] + " (" + patterns + ")");
+                                                            : parts[i] + " (" + patterns + ")");
     }
     return filters;
 }
@@ -43,8 +43,7 @@ QMessageBox::StandardButton QtUserPrompts::Question(QWidget* parent, const QStri
 
 QString QtUserPrompts::OpenFileName(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& folder) {
-    return QFileDialog::getOpenFileName(parent, title, folder,
-                                        QtNameFilters(filter).join(";;"));
+    return QFileDialog::getOpenFileName(parent, title, folder, QtNameFilters(filter).join(";;"));
 }
 
 QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const QString& filter,

@@ -45,10 +45,14 @@ struct LocaleTexts {
     LocalItems NoteTexts;
 
     // An entry of a table in the interface language.
-    std::string Caption(std::int32_t index) const { return LocalText(CaptionTexts, index, Language); }
+    std::string Caption(std::int32_t index) const {
+        return LocalText(CaptionTexts, index, Language);
+    }
     std::string Hint(std::int32_t index) const { return LocalText(HintTexts, index, Language); }
     std::string About(std::int32_t index) const { return LocalText(AboutTexts, index, Language); }
-    std::string Message(std::int32_t index) const { return LocalText(MessageTexts, index, Language); }
+    std::string Message(std::int32_t index) const {
+        return LocalText(MessageTexts, index, Language);
+    }
     std::string Note(std::int32_t index) const { return LocalText(NoteTexts, index, Language); }
     bool English() const;
 };
@@ -62,6 +66,8 @@ void BuildInterfaceTexts(LocaleTexts& texts, std::string_view language = "rus");
 
 // Indexes of the texts other parts of the program name, so a reader sees what
 // is shown without counting table rows.
+// Each enum lists its table's rows as the table has them (aligned by hand).
+// clang-format off
 namespace caption {
 enum : std::int32_t {
     Open = 0, Back, Forward, Up, Find, Needed, NotNeeded, Clear, Save, Print, Export, About,
@@ -94,5 +100,6 @@ enum : std::int32_t {
     ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart
 };
 }
+// clang-format on
 
 } // namespace dk

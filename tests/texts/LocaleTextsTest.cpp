@@ -1,4 +1,4 @@
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
-#include "session/LocaleTexts.h"
+#include "texts/LocaleTexts.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace dk {
-
 
 namespace {
 
@@ -20,6 +19,8 @@ struct TableTexts {
     std::vector<std::string> english;
 };
 
+// The tables keep their rows as the two languages line up (aligned by hand).
+// clang-format off
 const TableTexts& CaptionTable() {
     static const TableTexts table{
         {"Открыть", "Назад", "Вперёд", "Вверх", "Поиск", "Нужно", "Не нужно", "Очистить",
@@ -113,6 +114,7 @@ const TableTexts& NoteTable() {
          "The printer cannot start the document"}};
     return table;
 }
+// clang-format on
 
 } // namespace
 
@@ -158,10 +160,8 @@ void BuildInterfaceTexts(LocaleTexts& texts, std::string_view language) {
     // been built: each table's count ends up as the size of its English list.
     std::vector<std::string> scratch;
     const std::pair<LocalItems*, const TableTexts*> tables[] = {
-        {&texts.CaptionTexts, &CaptionTable()},
-        {&texts.HintTexts, &HintTable()},
-        {&texts.AboutTexts, &AboutTable()},
-        {&texts.MessageTexts, &MessageTable()},
+        {&texts.CaptionTexts, &CaptionTable()}, {&texts.HintTexts, &HintTable()},
+        {&texts.AboutTexts, &AboutTable()},     {&texts.MessageTexts, &MessageTable()},
         {&texts.NoteTexts, &NoteTable()},
     };
     for (const auto& [table, source] : tables) {
