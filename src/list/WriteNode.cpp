@@ -14,8 +14,12 @@ namespace {
 
 constexpr std::uint64_t ChunkBytes = DeflateStream::ChunkBytes;
 
-bool HoldsBackslash(const NodeRecord& record) {
-    return record.Name().find('\\') != std::string_view::npos;
+// The root's Name is the full path of the scanned folder, which a save
+// empties when it holds a backslash, as the producing program does. Below
+// the root a backslash is part of a name like any other byte: a tree
+// scanned where names may hold one must keep them.
+bool RootNameToEmpty(const NodeRecord& record, bool isRoot) {
+    return isRoot && record.Name().find('\\') != std::string_view::npos;
 }
 
 // The list data's bytes in order, each chunk either written out or, where
@@ -101,7 +105,7 @@ std::vector<bool> CopyableChunks(ListNode& root, std::uint64_t dataSize) {
         ListNode* node = pending.back();
         pending.pop_back();
         NodeRecord& record = node->Record;
-        if (HoldsBackslash(record))
+        if (RootNameToEmpty(record, node == &root))
             record.SetName({});
         if (record.Position() != position || record.IsChanged()) {
             const std::uint64_t start = HeaderBytes + std::uint64_t{position} * ListRecord::Bytes;
@@ -198,7 +202,7 @@ Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out,
         const Pending current = pending.back();
         pending.pop_back();
         NodeRecord& recordHere = current.node->Record;
-        if (HoldsBackslash(recordHere))
+        if (RootNameToEmpty(recordHere, current.depth == 0))
             recordHere.SetName({});
         const std::uint64_t end = at + ListRecord::Bytes;
         if (fromFields) {

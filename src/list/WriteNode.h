@@ -38,10 +38,11 @@ struct WriteOptions {
 // every record in pre-order, children in their current order. Each record
 // is the one the list file holds, read back from it, with what the program
 // changed put in: Mark and MarkedBelow, and Name and Comment where they were
-// set. A Name that contains a backslash (in practice the root's full path)
-// is emptied in the tree itself before it is written. One progress step
-// follows each record; when the user has asked to cancel, writing stops
-// there. Iterative: depth costs heap, not stack.
+// set. The root's Name, when it holds a backslash (a full path), is emptied
+// in the tree itself before it is written; names below the root are kept
+// whatever they hold. One progress step follows each record; when the user
+// has asked to cancel, writing stops there. Iterative: depth costs heap, not
+// stack.
 Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out,
                                 const WriteOptions& options);
 Result<WriteCode> WriteListData(ListDocument& document, DataOutput& out, ProgressSink* progress);

@@ -76,6 +76,23 @@ TEST_F(Catalogue, ScanWritesAListEveryCommandOpens) {
     EXPECT_EQ(DataOf(out), written);
 }
 
+TEST_F(Catalogue, ASavedScanKeepsNamesThatHoldABackslash) {
+    // Linux names may hold a backslash; only the root's full path is a
+    // Windows path that a save empties.
+    fs::create_directory(tree + "/dir\\back");
+    std::ofstream(tree + "/dir\\back/inside.txt") << "x";
+    const std::string list = dir / "disk.dk";
+    ASSERT_EQ(RunDklist(RunScan, {"--root-name", "D:\\Disk", tree, list}).status, 0);
+    const Outcome marked = RunDklist(RunMark, {list, "needed", "readme.txt"});
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    const Outcome ls = RunDklist(RunLs, {list});
+    EXPECT_EQ(ls.out.rfind("dir\\back\t", 0), 0u) << ls.out;
+    EXPECT_NE(RunDklist(RunFind, {list, "inside"}).out.find("dir\\back\\inside.txt"),
+              std::string::npos);
+    EXPECT_NE(RunDklist(RunInfo, {list}).out.find("root: \n"), std::string::npos)
+        << "the root's full path is emptied, as the producer's lists have it";
+}
+
 TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {
     Make("F old\n");
     const std::vector<std::uint8_t> before = test::ReadBytes(list);

@@ -244,7 +244,7 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
 // A loaded list written out again gives back every byte of every record it
 // was read from, whatever the decoded fields leave out, taken from the list
 // file, in the tree's current order (the listing puts folders first); only
-// names with a backslash are emptied, as a save empties them.
+// the root's Name, when it holds a backslash, is emptied, as a save empties it.
 std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t> data,
                             std::vector<std::uint8_t>& rewritten) {
     MemoryOutput out;
@@ -261,7 +261,7 @@ std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t
             return "the list has more records than its data";
         ListRecord expected;
         std::memcpy(expected.Raw.data(), data.data() + from, ListRecord::Bytes);
-        if (expected.Name().find('\\') != std::string_view::npos)
+        if (node == document.Root() && expected.Name().find('\\') != std::string_view::npos)
             expected.SetName({});
         if (std::memcmp(expected.Raw.data(), out.Bytes.data() + to, ListRecord::Bytes) != 0)
             return "record " + std::to_string(node->Record.Position()) +

@@ -67,7 +67,7 @@ Expected(const ListDocument& document, const std::vector<std::uint8_t>& original
         std::memcpy(record.Raw.data(),
                     original.data() + HeaderBytes + node->Record.Position() * ListRecord::Bytes,
                     ListRecord::Bytes);
-        if (record.Name().find('\\') != std::string_view::npos)
+        if (node == document.Root() && record.Name().find('\\') != std::string_view::npos)
             record.SetName({});
         change(*node, record);
         out.insert(out.end(), record.Raw.begin(), record.Raw.end());

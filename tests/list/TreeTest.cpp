@@ -130,7 +130,7 @@ TEST(ReadNode, KeepsTheHeaderUpToItsFirstZero) {
     EXPECT_EQ(Write(*read.Document), expected) << "bytes after the zero are not kept";
 }
 
-TEST(WriteNode, RoundTripsEveryByteButBackslashNames) {
+TEST(WriteNode, RoundTripsEveryByteButARootNameWithABackslash) {
     auto builder = Describe(R"(
 root "C:\Data" reserved=0102030405FF marked=7
 D "Отчёты" size=123 created="01.02.2003 04:05:06" attr=0xFF mark=9 strike=3 level=42
@@ -140,13 +140,13 @@ D "Отчёты" size=123 created="01.02.2003 04:05:06" attr=0xFF mark=9 strike=
     const std::vector<std::uint8_t> original = builder.Data();
     auto doc = test::Load(original);
     std::vector<std::uint8_t> expected = original;
-    // Only names with a backslash are emptied: the root's and "a\b.txt".
+    // Only the root's full path is emptied; "a\b.txt" is a name like any
+    // other, as a tree scanned on Linux may hold.
     std::fill(expected.begin() + 256, expected.begin() + 256 + 256, 0);
-    const std::size_t third = 256 + 2 * 600;
-    std::fill(expected.begin() + third, expected.begin() + third + 256, 0);
     EXPECT_EQ(Write(*doc), expected);
     EXPECT_EQ(doc->Root()->Record->Name(), "") << "the tree in memory is emptied too";
     EXPECT_EQ(doc->Root()->Children[0]->Record->Name(), Enc("Отчёты"));
+    EXPECT_EQ(doc->Root()->Children[0]->Children[0]->Record->Name(), "a\\b.txt");
 }
 
 // Record `index` of list data, to be changed in place.
