@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         dk::ProgressRun run;
         run.Start(dk::ProgressKindExport, total, nullptr);
         std::string lastExportFolder;
-        if (!dk::ExportTextFile(root, exportPath, lastExportFolder, &run).Done())
+        if (!dk::ExportTextFile(root, exportPath, {}, lastExportFolder, &run).Done())
             std::abort();
         run.End();
     };

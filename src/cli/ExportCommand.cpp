@@ -14,7 +14,9 @@ int RunExport(CliSession& session, const Arguments& args) {
     const std::string& path = args[1];
     std::string lastExportFolder;
     const Result<ExportCode> result =
-        ExportTextFile(*session.List.Root(), path, lastExportFolder, nullptr);
+        ExportTextFile(*session.List.Root(), path, args[0], lastExportFolder, nullptr);
+    if (result.Code == ExportCode::ListItself)
+        return session.Fail("export: " + path + " is the list itself; nothing was written");
     if (!result.Done())
         return session.Fail(session.Texts.Message(message::CreateFileError) + " - " + path + " (" +
                             result.Detail + ")");

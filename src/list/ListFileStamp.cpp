@@ -22,6 +22,10 @@ ListFileStamp StampOf(const struct stat& info) {
     return stamp;
 }
 
+bool SameFile(const ListFileStamp& a, const ListFileStamp& b) {
+    return a.Known && b.Known && a.Device == b.Device && a.Inode == b.Inode;
+}
+
 ListFileStamp StampOfPath(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)

@@ -30,4 +30,8 @@ ListFileStamp StampOf(const struct stat& info);
 // nothing is there.
 ListFileStamp StampOfPath(const std::string& path);
 
+// Whether two stamps are of one file (the same identity, whatever its size
+// and time), as two paths or links to one list are.
+bool SameFile(const ListFileStamp& a, const ListFileStamp& b);
+
 } // namespace dk

@@ -1,5 +1,6 @@
 #include "output/TextExport.h"
 
+#include "list/ListFileStamp.h"
 #include "list/ListPaths.h"
 #include "output/FolderWalk.h"
 
@@ -67,12 +68,30 @@ ExportFile::~ExportFile() {
         ::close(fd_);
 }
 
-Result<ExportCode> ExportFile::Create(const std::string& path) {
+Result<ExportCode> ExportFile::Create(const std::string& path, const std::string& listPath) {
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Opened before it is emptied, so the file about to be emptied is the
+    // very one compared with the list, whatever links lead to either.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         return Result<ExportCode>::Failed(ExportCode::CreateFailed, std::strerror(errno));
+    struct stat info {};
+    const bool known = ::fstat(fd_, &info) == 0;
+    if (!known || (!listPath.empty() && SameFile(StampOf(info), StampOfPath(listPath)))) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return known ? Result<ExportCode>::Failed(ExportCode::ListItself, path)
+                     : Result<ExportCode>::Failed(ExportCode::CreateFailed, std::strerror(error));
+    }
+    // As O_TRUNC would: a device or a pipe is written to as it is.
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd_, 0) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        return Result<ExportCode>::Failed(ExportCode::CreateFailed, std::strerror(error));
+    }
     buffer_.resize(BufferBytes);
     used_ = 0;
     failed_ = false;
@@ -155,10 +174,10 @@ Result<ExportCode> WriteTextExport(const ListNode& root, ExportFile& file,
 }
 
 Result<ExportCode> ExportTextFile(const ListNode& root, const std::string& path,
-                                  std::string& lastExportFolder, ProgressSink* progress,
-                                  std::uint64_t* files) {
+                                  const std::string& listPath, std::string& lastExportFolder,
+                                  ProgressSink* progress, std::uint64_t* files) {
     ExportFile file;
-    Result<ExportCode> created = file.Create(path);
+    Result<ExportCode> created = file.Create(path, listPath);
     if (!created.Done())
         return created;
     return WriteTextExport(root, file, lastExportFolder, progress, files);
@@ -174,6 +193,8 @@ std::string ExportMessage(const LocaleTexts& texts, const Result<ExportCode>& re
         return texts.Message(message::CreateFileError);
     case ExportCode::WriteFailed:
         return texts.Message(message::CreateFileError) + " - " + path;
+    case ExportCode::ListItself:
+        return texts.Note(note::ExportOverList) + path;
     }
     return {};
 }

@@ -23,6 +23,7 @@ enum class ExportCode {
     Cancelled,    // the user stopped it; the lines written so far are kept
     CreateFailed, // the file cannot be created
     WriteFailed,  // writing stopped halfway (disk full, file removed...)
+    ListItself,   // the file named is the list being exported: nothing written
 };
 
 // The folder path of the file line most recently written by any export in
@@ -50,8 +51,10 @@ public:
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
-    // Creates the file, or empties it when it exists.
-    Result<ExportCode> Create(const std::string& path);
+    // Creates the file, or empties it when it exists, unless it is the list
+    // file at `listPath` (by identity, through links too), which an export
+    // never writes over.
+    Result<ExportCode> Create(const std::string& path, const std::string& listPath = {});
     bool Write(const void* bytes, std::size_t size) override;
     // Writes what is buffered and closes the file; WriteFailed when any write
     // failed, the close failed, or the file was removed meanwhile.
@@ -78,13 +81,15 @@ Result<ExportCode> WriteTextExport(const ListNode& root, ExportFile& file,
                                    std::uint64_t* files = nullptr);
 
 // Create, then WriteTextExport: the export without a window between the two.
+// `listPath` is the list's own file, never written over.
 Result<ExportCode> ExportTextFile(const ListNode& root, const std::string& path,
-                                  std::string& lastExportFolder, ProgressSink* progress,
-                                  std::uint64_t* files = nullptr);
+                                  const std::string& listPath, std::string& lastExportFolder,
+                                  ProgressSink* progress, std::uint64_t* files = nullptr);
 
 // What the user is told when an export fails: "Error in creating file!", and
-// for a file that could not be written to the end, " - " and its path.
-// Empty for Done and Cancelled.
+// for a file that could not be written to the end, " - " and its path; for
+// the list itself, that an export does not write over it. Empty for Done
+// and Cancelled.
 std::string ExportMessage(const LocaleTexts& texts, const Result<ExportCode>& result,
                           const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "output/TextExportCommand.h"
 
+#include "list/ListFileStamp.h"
 #include "list/ListPaths.h"
 #include "output/OutputHost.h"
 #include "output/ProgressRun.h"
@@ -43,6 +44,12 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     if (chosen.isEmpty())
         return;
     const std::string path = ExportFileName(QFile::encodeName(chosen).toStdString());
+    // Asked before the question about replacing it: the list is never replaced.
+    if (SameFile(StampOfPath(path), StampOfPath(listPath))) {
+        host.Prompts().Message(window, QString::fromStdString(texts.Note(note::ExportOverList)) +
+                                           QFile::decodeName(QByteArray::fromStdString(path)));
+        return;
+    }
     if (Exists(path) &&
         host.Prompts().Question(window, QString::fromStdString(texts.Message(message::ReplaceFile)),
                                 QString::fromStdString(texts.Message(message::Request)),
@@ -50,7 +57,7 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
         return;
     QApplication::processEvents();
     ExportFile file;
-    Result<ExportCode> result = file.Create(path);
+    Result<ExportCode> result = file.Create(path, listPath);
     std::uint64_t files = 0;
     if (result.Done()) {
         ProgressRun run;

@@ -103,7 +103,8 @@ const TableTexts& NoteTable() {
          "байтов записей, которые эта программа не читает, в нём больше нет.\n"
          "Сохранить список из того, что известно программе, очистив эти байты?",
          "Не найден файл: ", "Ошибка", "Прогресс печати",
-         "строки для печати не помещаются в памяти", "Не удалось начать печать документа"},
+         "строки для печати не помещаются в памяти", "Не удалось начать печать документа",
+         "Экспорт не записывает поверх самого списка: "},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -111,7 +112,8 @@ const TableTexts& NoteTable() {
          "bytes of its records that this program does not read are no longer there.\n"
          "Save the list from what this program holds, with those bytes cleared?",
          "File not found ", "Error", "Printing", "the lines to print do not fit in memory",
-         "The printer cannot start the document"}};
+         "The printer cannot start the document",
+         "An export does not write over the list itself: "}};
     return table;
 }
 // clang-format on

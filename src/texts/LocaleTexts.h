@@ -97,7 +97,7 @@ enum : std::int32_t {
 namespace note {
 enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
-    ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart
+    ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList
 };
 }
 // clang-format on

@@ -210,6 +210,30 @@ TEST_F(PrintAndExport, ANamedPdfIsPrintedWithoutTheDialog) {
     EXPECT_NE(pages[0].find("Page 1 of 1"), std::string::npos) << pages[0];
 }
 
+TEST_F(PrintAndExport, TheExportRefusesToWriteOverTheListItself) {
+    struct Case {
+        const char* language;
+        const char* message; // then the file's path
+    };
+    const Case cases[] = {
+        {"rus", "Экспорт не записывает поверх самого списка: "},
+        {"eng", "An export does not write over the list itself: "},
+    };
+    for (const Case& c : cases) {
+        const std::string list = MakeList("photos.dk");
+        const std::vector<std::uint8_t> before = test::ReadBytes(list);
+        Start({list}, c.language);
+        prompts.messages.clear();
+        prompts.files = {QString::fromStdString(list)};
+        QTest::mouseClick(Button("exportButton"), Qt::LeftButton);
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.language;
+        EXPECT_EQ(prompts.messages[0].text, c.message + QString::fromStdString(list));
+        EXPECT_TRUE(prompts.questions.empty()) << "nothing asked about replacing it";
+        EXPECT_EQ(test::ReadBytes(list), before) << c.language;
+        EXPECT_TRUE(form->centralWidget()->isEnabled()) << c.language;
+    }
+}
+
 TEST_F(PrintAndExport, AnExportOfAListWithoutFilesSaysItWroteNone) {
     struct Case {
         const char* language;

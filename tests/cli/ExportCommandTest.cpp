@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace dk::cli {
 namespace {
@@ -41,6 +42,24 @@ TEST_F(ExportCommand, AFileThatCannotBeWrittenFails) {
         err.clear();
         EXPECT_EQ(Run({list, target}), 1) << target;
         EXPECT_EQ(err.rfind("dklist: Error in creating file! - " + target, 0), 0u) << err;
+    }
+}
+
+TEST_F(ExportCommand, NeverWritesOverTheListItReads) {
+    std::string error;
+    ASSERT_TRUE(test::Describe("F a\n").WriteListFile(list, &error)) << error;
+    const std::vector<std::uint8_t> before = test::ReadBytes(list);
+    const std::string symbolic = dir / "link.dk", hard = dir / "hard.dk";
+    ASSERT_EQ(::symlink(list.c_str(), symbolic.c_str()), 0);
+    ASSERT_EQ(::link(list.c_str(), hard.c_str()), 0);
+    // The list named as itself, through a symbolic link, through a second
+    // name, and read through the link while the list is named.
+    const Arguments cases[] = {{list, list}, {list, symbolic}, {list, hard}, {symbolic, list}};
+    for (const Arguments& args : cases) {
+        err.clear();
+        EXPECT_EQ(Run(args), 1) << args[1];
+        EXPECT_EQ(err, "dklist: export: " + args[1] + " is the list itself; nothing was written\n");
+        EXPECT_EQ(test::ReadBytes(list), before) << args[1];
     }
 }
 

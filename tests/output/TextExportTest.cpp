@@ -138,7 +138,8 @@ protected:
 
 TEST_F(ExportToFile, ReplacesAnExistingFileWithTheExport) {
     test::WriteBytes(path, std::vector<std::uint8_t>(100'000, 'x'));
-    const Result<ExportCode> result = ExportTextFile(*document->Root(), path, lastFolder, nullptr);
+    const Result<ExportCode> result =
+        ExportTextFile(*document->Root(), path, {}, lastFolder, nullptr);
     EXPECT_EQ(result.Code, ExportCode::Done) << result.Detail;
     EXPECT_EQ(test::ReadText(path),
               "\r\nDocs\\a.txt\r\n\r\n*Docs\\Old\\b.doc\r\n\r\n*c.bin\r\n**d\r\n");
@@ -158,7 +159,7 @@ TEST_F(ExportToFile, ACancelledExportKeepsTheLinesWrittenSoFar) {
     // Seven entries below the root; the step for the fifth, c.bin, cancels.
     run.Start(ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(*document->Root())),
               &window);
-    const Result<ExportCode> result = ExportTextFile(*document->Root(), path, lastFolder, &run);
+    const Result<ExportCode> result = ExportTextFile(*document->Root(), path, {}, lastFolder, &run);
     EXPECT_EQ(result.Code, ExportCode::Cancelled);
     EXPECT_EQ(test::ReadText(path), "\r\nDocs\\a.txt\r\n\r\n*Docs\\Old\\b.doc\r\n");
     EXPECT_EQ(ExportMessage(texts, result, path), "");
@@ -181,7 +182,7 @@ TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
         const auto described = test::LoadDescription(c.description);
         std::uint64_t files = 0;
         const Result<ExportCode> result =
-            ExportTextFile(*described->Root(), path, lastFolder, nullptr, &files);
+            ExportTextFile(*described->Root(), path, {}, lastFolder, nullptr, &files);
         EXPECT_EQ(result.Code, ExportCode::Done) << c.name;
         EXPECT_EQ(files, c.files) << c.name;
         EXPECT_EQ(test::ReadBytes(path).size(), c.bytes) << c.name;
@@ -196,7 +197,7 @@ TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
     lastFolder.clear();
     std::uint64_t files = 0;
     const Result<ExportCode> cancelled =
-        ExportTextFile(*document->Root(), path, lastFolder, &stop, &files);
+        ExportTextFile(*document->Root(), path, {}, lastFolder, &stop, &files);
     EXPECT_EQ(cancelled.Code, ExportCode::Cancelled);
     EXPECT_EQ(files, 1u) << "Docs\\a.txt only";
 }
@@ -204,7 +205,7 @@ TEST_F(ExportToFile, CountsTheFileLinesItWrites) {
 TEST_F(ExportToFile, AFileThatCannotBeCreatedIsReported) {
     const std::string missing = dir / "no/such/folder/out.txt";
     const Result<ExportCode> result =
-        ExportTextFile(*document->Root(), missing, lastFolder, nullptr);
+        ExportTextFile(*document->Root(), missing, {}, lastFolder, nullptr);
     EXPECT_EQ(result.Code, ExportCode::CreateFailed);
     EXPECT_FALSE(result.Detail.empty());
     EXPECT_EQ(ExportMessage(texts, result, missing), "Error in creating file!");
@@ -212,7 +213,7 @@ TEST_F(ExportToFile, AFileThatCannotBeCreatedIsReported) {
 
 TEST_F(ExportToFile, AWriteThatFailsHalfwayIsReportedWithTheFilesName) {
     const Result<ExportCode> full =
-        ExportTextFile(*document->Root(), "/dev/full", lastFolder, nullptr);
+        ExportTextFile(*document->Root(), "/dev/full", {}, lastFolder, nullptr);
     EXPECT_EQ(full.Code, ExportCode::WriteFailed);
     EXPECT_FALSE(full.Detail.empty());
     EXPECT_EQ(ExportMessage(texts, full, "/dev/full"), "Error in creating file! - /dev/full");
@@ -229,7 +230,7 @@ TEST_F(ExportToFile, AWriteThatFailsHalfwayIsReportedWithTheFilesName) {
     } removing;
     removing.path = path;
     const Result<ExportCode> removed =
-        ExportTextFile(*document->Root(), path, lastFolder, &removing);
+        ExportTextFile(*document->Root(), path, {}, lastFolder, &removing);
     EXPECT_EQ(removed.Code, ExportCode::WriteFailed);
     EXPECT_EQ(ExportMessage(texts, removed, path), "Error in creating file! - " + path);
 }
