@@ -459,6 +459,16 @@ Result<ScanCode> ScanDirectory(const std::string& path, const TextCodec& codec, 
     return {};
 }
 
+namespace {
+
+Result<ScanCode> PackFailure(const std::string& listPath, const Result<ContainerCode>& packed) {
+    return Result<ScanCode>::Failed(ScanCode::WriteFailed,
+                                    listPath + ": " + ContainerCodeText(packed.Code) +
+                                        (packed.Detail.empty() ? "" : " (" + packed.Detail + ")"));
+}
+
+} // namespace
+
 Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
                                 const std::string& listPath, ScanReport& report,
                                 const ScanOptions& options) {
@@ -486,6 +496,11 @@ Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
         bool opened_ = false, ok_ = false;
     } data;
 
+    // What would stop the list file being written is told before the scan,
+    // not after it: a missing or read-only folder, or a device, a pipe or
+    // a folder where the list would go.
+    if (const Result<ContainerCode> target = CheckListTarget(listPath); !target.Done())
+        return PackFailure(listPath, target);
     const Scanned scanned = ScanDirectory(path, codec, data, report, options);
     if (!scanned.Done())
         return scanned;
@@ -494,9 +509,7 @@ Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
                                data.detail.empty() ? "cannot write " + data.path : data.detail);
     const Result<ContainerCode> packed = PackList(data.path, listPath);
     if (!packed.Done())
-        return Scanned::Failed(ScanCode::WriteFailed,
-                               listPath + ": " + ContainerCodeText(packed.Code) +
-                                   (packed.Detail.empty() ? "" : " (" + packed.Detail + ")"));
+        return PackFailure(listPath, packed);
     return scanned;
 }
 

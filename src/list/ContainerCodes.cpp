@@ -36,6 +36,8 @@ const char* ContainerCodeText(ContainerCode error) {
         return "cancelled";
     case ContainerCode::ChunksMisrecorded:
         return "the chunk record does not match the data";
+    case ContainerCode::ListNotAFile:
+        return "what is there is not a list file";
     }
     return "unknown error";
 }

@@ -21,6 +21,7 @@ enum class ContainerCode {
     ListChanged,        // packing: the list file is not the one that was opened
     Cancelled,          // packing: the user stopped it
     ChunksMisrecorded,  // unpacking: the chunk record does not hold; read it without
+    ListNotAFile,       // packing: a folder, device, pipe or socket is where the list goes
 };
 
 const char* ContainerCodeText(ContainerCode error);

@@ -30,15 +30,52 @@ Result<ContainerCode> Failed(ContainerCode code, std::string detail) {
 
 } // namespace
 
+namespace {
+
+// CheckListTarget, with the link resolved into `target`.
+Result<ContainerCode> CheckTarget(const std::string& listPath, std::string& target,
+                                  struct stat& listInfo, bool& listExists) {
+    std::string detail;
+    if (listPath.empty())
+        return Failed(ContainerCode::ArchiveWriteFailed, "the list file has no name");
+    if (!ResolveTarget(listPath, target, detail))
+        return Failed(ContainerCode::ArchiveWriteFailed, detail);
+    listExists = ::stat(target.c_str(), &listInfo) == 0;
+    // Replacing a device, a pipe or a socket by a list would take it away
+    // from whatever uses it (as root, /dev/null itself).
+    if (listExists && !S_ISREG(listInfo.st_mode))
+        return Failed(ContainerCode::ListNotAFile, target);
+    if (listExists && ReadOnly(target, listInfo))
+        return Failed(ContainerCode::ListReadOnly, target + ": " + std::strerror(EACCES));
+    const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
+    struct stat folderInfo {};
+    if (::stat(folderPath.c_str(), &folderInfo) != 0)
+        return Failed(ContainerCode::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+    if (!S_ISDIR(folderInfo.st_mode))
+        return Failed(ContainerCode::ArchiveWriteFailed,
+                      folderPath + ": " + std::strerror(ENOTDIR));
+    if (::access(folderPath.c_str(), W_OK | X_OK) != 0)
+        return Failed(ContainerCode::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+    return {};
+}
+
+} // namespace
+
+Result<ContainerCode> CheckListTarget(const std::string& listPath) {
+    std::string target;
+    struct stat info {};
+    bool exists = false;
+    return CheckTarget(listPath, target, info, exists);
+}
+
 Result<ContainerCode> PackList(const DataWriter& write, const std::string& listPath,
                                const PackOptions& options) {
     std::string target, detail;
-    if (!ResolveTarget(listPath, target, detail))
-        return Failed(ContainerCode::ArchiveWriteFailed, detail);
     struct stat listInfo {};
-    const bool listExists = ::stat(target.c_str(), &listInfo) == 0;
-    if (listExists && ReadOnly(target, listInfo))
-        return Failed(ContainerCode::ListReadOnly, target + ": " + std::strerror(EACCES));
+    bool listExists = false;
+    if (Result<ContainerCode> checked = CheckTarget(listPath, target, listInfo, listExists);
+        !checked.Done())
+        return checked;
     // Asked before the long work too, so the user hears of it at once.
     if (options.Expected && StampOfPath(target) != *options.Expected)
         return Failed(ContainerCode::ListChanged, target);

@@ -51,6 +51,12 @@ using DataWriter = std::function<bool(DeflateStream& out)>;
 // asked for it, and otherwise with OutOfMemory.
 Result<ContainerCode> PackList(const DataWriter& write, const std::string& listPath,
                                const PackOptions& options);
+// Whether a list file can be made at `listPath` at all, as PackList checks
+// before it writes anything: what is there must be a regular file (or
+// nothing), not read-only, in a folder that exists and can be written.
+// Long work that ends in PackList asks first, so that it is not wasted.
+Result<ContainerCode> CheckListTarget(const std::string& listPath);
+
 // The same with the data of a file, for tools that build list data on disk.
 Result<ContainerCode> PackList(const std::string& dataPath, const std::string& listPath,
                                const PackOptions& options = {});

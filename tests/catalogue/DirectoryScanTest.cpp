@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace dk {
@@ -292,6 +295,51 @@ TEST_F(Scan, WritesAListFileTheLoaderOpens) {
     EXPECT_EQ(ScanToListFile(dir / "missing", test::Cp1251(), list, report).Code,
               ScanCode::NotAFolder);
     EXPECT_EQ(test::ReadBytes(list), before);
+}
+
+TEST_F(Scan, AListThatCannotBeWrittenThereIsRefusedBeforeTheScan) {
+    fs::create_directory(tree + "/sub");
+    const std::string fifo = dir / "pipe", socketPath = dir / "socket", folder = dir / "folder";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    fs::create_directory(folder);
+    const std::string linked = dir / "linked.dk";
+    ASSERT_EQ(::symlink(fifo.c_str(), linked.c_str()), 0);
+    struct Case {
+        std::string out;
+        std::string says;
+    };
+    const Case cases[] = {
+        {fifo, "what is there is not a list file"},
+        {socketPath, "what is there is not a list file"},
+        {folder, "what is there is not a list file"},
+        {linked, "what is there is not a list file"},
+        {dir / "missing/list.dk", "No such file or directory"},
+        {dir / "pipe/list.dk", "Not a directory"},
+        {"", "the list file has no name"},
+    };
+    for (const Case& c : cases) {
+        int opened = 0;
+        ScanOptions options;
+        options.BeforeOpen = [&](const std::string&) { ++opened; };
+        ScanReport report;
+        const Result<ScanCode> scanned =
+            ScanToListFile(tree, test::Cp1251(), c.out, report, options);
+        EXPECT_EQ(scanned.Code, ScanCode::WriteFailed) << c.out;
+        EXPECT_NE(scanned.Detail.find(c.says), std::string::npos) << scanned.Detail;
+        EXPECT_EQ(opened, 0) << c.out << ": refused before a folder was read";
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is still a pipe";
+    ASSERT_EQ(::lstat(socketPath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode)) << "the socket is still a socket";
+    EXPECT_TRUE(fs::is_directory(folder));
+    ::close(listening);
 }
 
 } // namespace
