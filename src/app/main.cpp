@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainWindow.h"
+#include "app/ScreenshotPrompts.h"
 #include "list/TemporaryFolder.h"
 #include "texts/LocaleTexts.h"
 #include "texts/UserPrompts.h"
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
     dk::UseApplicationLook();
     dk::UseInterfaceLanguage(options.Language);
 
-    dk::MainWindow window(options);
+    // A run that only takes a picture has nobody to answer a message box:
+    // its messages go to the standard error, and it fails.
+    dk::ScreenshotPrompts screenshotPrompts;
+    dk::MainWindow window(options, options.Screenshot.empty() ? nullptr : &screenshotPrompts);
     window.show();
     if (options.Screenshot.empty())
         return QApplication::exec();
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
     // Render the window once the list is open, and stop.
     QApplication::processEvents();
     QApplication::processEvents();
+    if (screenshotPrompts.Failed())
+        return 1;
     if (!window.grab().save(QFile::decodeName(QByteArray::fromStdString(options.Screenshot)))) {
         std::fprintf(stderr, "dorvik-light: cannot write %s\n", options.Screenshot.c_str());
         return 1;

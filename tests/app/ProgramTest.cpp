@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,6 +84,7 @@ TEST(Program, OpensAnyListNameAndReportsAWriteBeyondTheFileSizeLimit) {
     std::string error;
     ASSERT_TRUE(test::Describe(test::SampleTree).WriteListFile(dir / "list.dk", &error)) << error;
     std::filesystem::rename(dir / "list.dk", list);
+    std::ofstream(dir / "damaged.dk") << "not a list";
 
     struct Case {
         const char* name;
@@ -98,6 +100,18 @@ TEST(Program, OpensAnyListNameAndReportsAWriteBeyondTheFileSizeLimit) {
          RLIM_INFINITY,
          0,
          ""},
+        // Nobody is there to answer a message box: the message goes to the
+        // error output, and the run fails.
+        {"a list that is not there",
+         {"--lang", "eng", "--screenshot", dir / "missing.png", dir / "missing.dk"},
+         RLIM_INFINITY,
+         1,
+         "dorvik-light: File not found "},
+        {"a list that cannot be opened",
+         {"--lang", "eng", "--screenshot", dir / "damaged.png", dir / "damaged.dk"},
+         RLIM_INFINITY,
+         1,
+         "dorvik-light: Unpack file error - "},
         {"a screenshot larger than the file-size limit is a failed write",
          {"--screenshot", dir / "limited.png"},
          4096,
