@@ -16,6 +16,10 @@ int RunComment(CliSession& session, const Arguments& args) {
     const std::optional<std::string> accepted = AcceptCommentText(args[2]);
     if (!accepted)
         return session.Fail(session.Texts.Message(message::NoComment));
+    // Cut without a word, the end of the comment would be lost unseen.
+    if (!CommentFits(session.List.Codec(), *accepted))
+        return session.Fail("comment: a comment holds at most " + std::to_string(MaxCommentBytes) +
+                            " bytes in " + session.List.Codec().Name() + "; nothing was changed");
     ApplyComment(session.List, *entry, *accepted);
 
     return session.Save();

@@ -66,8 +66,12 @@ std::optional<std::string> AcceptCommentText(std::string_view typedUtf8) {
     return JoinCommentLines(typedUtf8);
 }
 
+bool CommentFits(const TextCodec& codec, std::string_view acceptedUtf8) {
+    return codec.Encode(acceptedUtf8).size() <= MaxCommentBytes;
+}
+
 std::string CommentBytes(const TextCodec& codec, std::string_view acceptedUtf8) {
-    constexpr std::size_t limit = ListRecord::CommentSize - 1;
+    constexpr std::size_t limit = MaxCommentBytes;
     std::string bytes = codec.Encode(acceptedUtf8);
     if (bytes.size() <= limit)
         return bytes;

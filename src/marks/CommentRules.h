@@ -50,6 +50,12 @@ std::string CommentDialogTitle(const LocalItems& captions, std::string_view lang
 std::optional<std::string> AcceptCommentText(std::string_view typedUtf8);
 std::string JoinCommentLines(std::string_view typedUtf8);
 
+// How many bytes a comment may hold: the Comment field less its terminator.
+inline constexpr std::size_t MaxCommentBytes = ListRecord::CommentSize - 1;
+
+// Whether an accepted text fits the Comment field in the list's code page.
+bool CommentFits(const TextCodec& codec, std::string_view acceptedUtf8);
+
 // An accepted text as the bytes the Comment field holds: in the list's code
 // page, "?" for a character it cannot hold, and no more than the 255 bytes
 // before the field's terminator, cut between characters.

@@ -65,6 +65,13 @@ TEST_F(MarkAndComment, MarkWritesTheMarksInTheOrderGiven) {
     EXPECT_EQ(Written("Docs/report.txt").Record->Mark(), 0);
 }
 
+TEST_F(MarkAndComment, ACommentUpToTheFieldsSizeIsKeptWhole) {
+    const std::string longest = std::string(200, 'x') + "ж" + std::string(54, 'y');
+    const Outcome run = Dklist(RunComment, {list, "Docs/report.txt", longest});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Written("Docs/report.txt").Record->Comment(), test::Enc(longest));
+}
+
 TEST_F(MarkAndComment, CommentWritesTheTextAsTheDialogAcceptsIt) {
     const Outcome run = Dklist(RunComment, {list, "Docs/report.txt", "первая\r\nвторая 漢"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -84,6 +91,14 @@ TEST_F(MarkAndComment, FailuresWriteNothing) {
         {RunMark, {list, "needed"}, "dklist: usage"},
         {RunComment, {list, "Docs/none.txt", "x"}, "dklist: no entry Docs/none.txt in " + list},
         {RunComment, {list, "Docs/report.txt", ""}, "dklist: Commentary is not entered !\n"},
+        // 256 bytes in the list's code page; 255 fit, as the next case shows.
+        {RunComment,
+         {list, "Docs/report.txt", std::string(128, 'x') + std::string(128, 'y')},
+         "dklist: comment: a comment holds at most 255 bytes in WINDOWS-1251; nothing was "
+         "changed\n"},
+        {RunComment,
+         {list, "Docs/report.txt", std::string(200, 'x') + "ж" + std::string(55, 'y')},
+         "dklist: comment: a comment holds at most 255 bytes"},
     };
     for (const auto& c : cases) {
         const Outcome run = Dklist(c.command, c.args);
