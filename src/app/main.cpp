@@ -49,9 +49,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dorvik-light: %s\n%s", options.Error.c_str(), dk::StartupSynopsis);
         return 2;
     }
-    if (!options.Encoding.empty() && !dk::TextCodec::Create(options.Encoding)) {
-        std::fprintf(stderr, "dorvik-light: unknown encoding %s\n", options.Encoding.c_str());
-        return 2;
+    if (!options.Encoding.empty()) {
+        std::unique_ptr<dk::TextCodec> codec;
+        const auto known = dk::TextCodec::Create(options.Encoding, codec);
+        if (!known.Done()) {
+            std::fprintf(stderr, "dorvik-light: %s\n", known.Detail.c_str());
+            return 2;
+        }
     }
     dk::UseApplicationLook();
     dk::UseInterfaceLanguage(options.Language);

@@ -15,12 +15,17 @@ constexpr const char* DefaultEncoding = "WINDOWS-1251";
 
 // The code page of a list's texts. Records hold bytes; they are decoded for
 // display and what the user types is encoded back through this one codec.
-enum class CodecCode { Done, UnknownEncoding };
+enum class CodecCode {
+    Done,
+    UnknownEncoding, // the system knows no code page of that name
+    ZeroBytes,       // its texts hold zero bytes, where a record's texts end
+};
 
 class TextCodec {
 public:
     // `name` is an iconv code page name. Null when the system does not know
-    // it; the second form says so in its result.
+    // it or its texts would hold zero bytes (UTF-16, UCS-4); the second form
+    // says which in its result.
     static std::unique_ptr<TextCodec> Create(const std::string& name);
     static Result<CodecCode> Create(const std::string& name, std::unique_ptr<TextCodec>& codec);
 
@@ -43,6 +48,7 @@ public:
 
 private:
     TextCodec() = default;
+    static std::unique_ptr<TextCodec> Make(const std::string& name);
     std::string DecodeMultiByte(std::string_view bytes) const;
     std::string EncodeMultiByte(std::u32string_view text) const;
 

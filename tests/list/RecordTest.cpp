@@ -1,5 +1,6 @@
 #include "list/ExtendedSize.h"
 #include "list/ListRecord.h"
+#include "list/TextCodec.h"
 
 #include <array>
 #include <cmath>
@@ -108,6 +109,27 @@ TEST(ExtendedSize, ValuesThatAreNoByteCount) {
     EXPECT_FALSE(ExtendedToCount(infinity.data()));
     EXPECT_TRUE(std::isinf(ExtendedToDouble(infinity.data())));
     EXPECT_TRUE(std::isnan(ExtendedToDouble(nan.data())));
+}
+
+// A record's texts end at their first zero byte, so a code page whose
+// characters hold zero bytes would cut every name after its first letter.
+TEST(TextCodec, CodePagesWhoseTextsHoldZeroBytesAreRefused) {
+    const std::pair<const char*, CodecCode> cases[] = {
+        {"WINDOWS-1251", CodecCode::Done},  {"CP866", CodecCode::Done},
+        {"UTF-8", CodecCode::Done},         {"UTF-16LE", CodecCode::ZeroBytes},
+        {"UTF-16", CodecCode::ZeroBytes},   {"UCS-4", CodecCode::ZeroBytes},
+        {"UTF-32BE", CodecCode::ZeroBytes}, {"NO-SUCH-PAGE", CodecCode::UnknownEncoding},
+    };
+    for (const auto& [name, code] : cases) {
+        std::unique_ptr<TextCodec> codec;
+        const Result<CodecCode> created = TextCodec::Create(name, codec);
+        EXPECT_EQ(created.Code, code) << name;
+        EXPECT_EQ(codec != nullptr, code == CodecCode::Done) << name;
+        EXPECT_EQ(TextCodec::Create(name) != nullptr, code == CodecCode::Done) << name;
+        if (code != CodecCode::Done) {
+            EXPECT_NE(created.Detail.find(name), std::string::npos) << created.Detail;
+        }
+    }
 }
 
 } // namespace
