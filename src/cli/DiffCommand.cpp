@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/TabSeparated.h"
 
 #include "catalogue/ListDiff.h"
 
@@ -43,7 +44,7 @@ int RunDiff(CliSession& session, const Arguments& arguments) {
                 return;
             }
             static const char* const signs[] = {"+ ", "- ", "~ "};
-            out << signs[kind] << session.Show(difference.Path);
+            out << signs[kind] << TabField(session.Show(difference.Path));
             const char* separator = "\t";
             for (const std::string_view name : what) {
                 out << separator << name;

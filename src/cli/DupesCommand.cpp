@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/TabSeparated.h"
 
 #include "catalogue/CatalogueFind.h"
 #include "catalogue/Duplicates.h"
@@ -141,7 +142,8 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
                            .Text("path", session.Show(copy.Path))
                            .Line();
             else
-                out << lists[copy.List] << "\t" << session.Show(copy.Path) << "\n";
+                out << TabField(lists[copy.List]) << "\t" << TabField(session.Show(copy.Path))
+                    << "\n";
         }
     }
     out.flush();

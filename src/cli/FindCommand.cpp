@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/TabSeparated.h"
 
 #include "catalogue/CatalogueFind.h"
 #include "catalogue/StreamedSearch.h"
@@ -52,7 +53,7 @@ ListOutput FindWhileReading(const CliSession& session, const std::string& list,
         const std::string_view caption =
             path.size() >= found.CaptionSkip ? path.substr(found.CaptionSkip) : std::string_view();
         if (!json) {
-            outcome.Out += list + "\t" + RowLine(one, caption, found.Rows[row]) + "\n";
+            outcome.Out += TabField(list) + "\t" + RowLine(one, caption, found.Rows[row]) + "\n";
             continue;
         }
         JsonLine line;

@@ -2,6 +2,7 @@
 
 #include "browse/ListFolder.h"
 #include "browse/ListingTexts.h"
+#include "cli/TabSeparated.h"
 #include "list/ExtendedSize.h"
 
 #include <algorithm>
@@ -11,10 +12,10 @@
 namespace dk::cli {
 
 std::string RowLine(const CliSession& session, std::string_view caption, const NodeRecord* entry) {
-    std::string line = session.Show(caption);
+    std::string line = TabField(session.Show(caption));
     if (entry)
         for (int column = SizeColumn; column < ColumnCount; ++column)
-            line += "\t" + session.Show(ColumnText(*entry, column));
+            line += "\t" + TabField(session.Show(ColumnText(*entry, column)));
     return line;
 }
 

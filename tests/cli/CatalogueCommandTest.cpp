@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "list/ListUnpacking.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,32 @@ TEST_F(Catalogue, ASavedScanKeepsNamesThatHoldABackslash) {
               std::string::npos);
     EXPECT_NE(RunDklist(RunInfo, {list}).out.find("root: \n"), std::string::npos)
         << "the root's full path is emptied, as the producer's lists have it";
+}
+
+TEST_F(Catalogue, TabLineFeedAndCarriageReturnInNamesAreEscapedInRows) {
+    const std::string names[] = {"a\tb.txt", "line\nbreak.txt", "car\rret.txt"};
+    for (const std::string& name : names)
+        std::ofstream(tree + "/" + name) << "x";
+    const std::string list = dir / "tab\there.dk";
+    ASSERT_EQ(RunDklist(RunScan, {tree, list}).status, 0);
+
+    // Every row is one line of six fields: the name, then five columns.
+    const Outcome ls = RunDklist(RunLs, {list});
+    std::vector<std::string> captions;
+    for (std::size_t at = 0; at < ls.out.size(); at = ls.out.find('\n', at) + 1) {
+        const std::string row = ls.out.substr(at, ls.out.find('\n', at) - at);
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 5) << row;
+        captions.push_back(row.substr(0, row.find('\t')));
+    }
+    for (const char* escaped : {"a\\tb.txt", "line\\nbreak.txt", "car\\rret.txt"})
+        EXPECT_NE(std::find(captions.begin(), captions.end(), escaped), captions.end()) << escaped;
+
+    // So is the list's path before each row of a search of several lists;
+    // JSON keeps the bytes as they are.
+    const Outcome found = RunDklist(RunFind, {"ret", list, list});
+    EXPECT_EQ(found.out.rfind(dir / "tab\\there.dk\tcar\\rret.txt\t", 0), 0u) << found.out;
+    EXPECT_NE(RunDklist(RunFind, {"--json", list, "ret"}).out.find("car\\u000Dret.txt"),
+              std::string::npos);
 }
 
 TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {

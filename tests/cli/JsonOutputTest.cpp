@@ -190,11 +190,14 @@ TEST_F(JsonOutput, DiffNamesTheChangeAndWhatChanged) {
         << run.out;
 }
 
-TEST_F(JsonOutput, LeavesTheTabSeparatedOutputAsItWas) {
+TEST_F(JsonOutput, TheTabSeparatedOutputKeepsOneFieldPerColumn) {
+    // JSON holds the name as it is; a row writes its TAB as \t, so the
+    // columns stay where they are.
+    const std::string field = "q\"b\\s\\tt";
     const Outcome ls = test::RunDklist(RunLs, {list, "Папка"});
-    EXPECT_EQ(ls.out, "..\n" + odd + "\t2\t----\t----\t----\t----\n");
+    EXPECT_EQ(ls.out, "..\n" + field + "\t2\t----\t----\t----\t----\n");
     const Outcome dupes = test::RunDklist(RunDupes, {list, list});
-    EXPECT_EQ(dupes.out, list + "\tПапка\\" + odd + "\n" + list + "\tПапка\\" + odd + "\n");
+    EXPECT_EQ(dupes.out, list + "\tПапка\\" + field + "\n" + list + "\tПапка\\" + field + "\n");
 }
 
 } // namespace
