@@ -27,7 +27,10 @@ private:
 };
 
 // `utf8` as a JSON string, quotes included: quote and backslash escaped,
-// control characters as \u00XX, everything else as it is.
+// control characters as \u00XX, a byte that is no part of well-formed UTF-8
+// as \uDC80..\uDCFF (its value plus DC00, as Python's surrogateescape has
+// it), everything else as it is. Every line is then UTF-8 whatever a path
+// on disk holds, and the path's bytes can be had back.
 std::string JsonString(std::string_view utf8);
 
 } // namespace dk::cli

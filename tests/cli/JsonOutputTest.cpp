@@ -134,6 +134,23 @@ protected:
     }
 };
 
+// A path on disk may hold any bytes; each that is no part of well-formed
+// UTF-8 is kept as a lone surrogate, the rest as it is.
+TEST(JsonLine, BytesThatAreNoUtf8AreKeptAsSurrogates) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain \xD0\x96 \xE6\x97\xA5 \xF0\x9F\x98\x80",
+         "plain \xD0\x96 \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+        {"list\xFF.dk", "list\\uDCFF.dk"},                    // a byte no UTF-8 starts with
+        {"\xD0", "\\uDCD0"},                                  // a sequence cut short
+        {"\xC0\xAF", "\\uDCC0\\uDCAF"},                       // an overlong "/"
+        {"\xED\xA0\x80", "\\uDCED\\uDCA0\\uDC80"},            // a surrogate itself
+        {"\xF4\x90\x80\x80", "\\uDCF4\\uDC90\\uDC80\\uDC80"}, // beyond U+10FFFF
+        {"\xE6\x97x", "\\uDCE6\\uDC97x"},                     // a continuation missing
+    };
+    for (const auto& [bytes, escaped] : cases)
+        EXPECT_EQ(JsonString(bytes), "\"" + escaped + "\"") << escaped;
+}
+
 TEST_F(JsonOutput, EveryCommandPrintsOneObjectPerRow) {
     const Object folderRow = {{"name", "Папка"}, {"kind", "folder"}, {"size", "0"},
                               {"created", ""},   {"modified", ""},   {"attributes", ""},
