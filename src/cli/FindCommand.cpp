@@ -5,6 +5,7 @@
 #include "catalogue/StreamedSearch.h"
 #include "search/Search.h"
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -107,14 +108,20 @@ int RunFind(CliSession& session, const Arguments& arguments) {
         return FindInList(session, operands[0], mask, json);
 
     std::vector<std::string> lists(operands.begin() + 1, operands.end());
+    std::vector<std::string> unreadable;
     for (const std::string& folder : folders) {
         std::vector<std::string> found;
-        const Result<FindListsCode> listed = ListFilesUnder(folder, found);
+        const Result<FindListsCode> listed = ListFilesUnder(folder, found, unreadable);
         if (!listed.Done())
             return session.Fail("find: " + listed.Detail);
         lists.insert(lists.end(), found.begin(), found.end());
     }
-    return FindInLists(session, lists, mask, json);
+    // Lists in a folder that could not be read were not searched: said so,
+    // and the search counts as one that could not read every list.
+    for (const std::string& folder : unreadable)
+        session.Fail("find: " + folder + " (its lists were not searched)");
+    const int status = FindInLists(session, lists, mask, json);
+    return unreadable.empty() ? status : std::max(status, 2);
 }
 
 } // namespace dk::cli
