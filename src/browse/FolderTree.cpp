@@ -49,6 +49,7 @@ void FolderTree::Attach(ListDocument& document, std::string listFileName) {
         FolderTreeNode& node = nodes_[i];
         FolderTreeNode& parent = nodes_[parents_[i]];
         node.Parent = &parent;
+        node.Depth = parent.Depth + 1;
         const std::uint32_t slot = cursor[parents_[i]]++;
         node.Row = slot - static_cast<std::uint32_t>(parent.Children.data() - children_.data());
         children_[slot] = &node;

@@ -25,7 +25,8 @@ struct FolderTreeNode {
     ListNode* Entry = nullptr;
     FolderTreeNode* Parent = nullptr;
     std::span<FolderTreeNode*> Children;
-    std::uint32_t Row = 0; // position among the parent's children
+    std::uint32_t Row = 0;   // position among the parent's children
+    std::uint32_t Depth = 0; // the root's is 0
     int ImageIndex = treeimage::Folder;
     int SelectedImageIndex = treeimage::Folder;
     bool IsRoot() const { return Parent == nullptr; }

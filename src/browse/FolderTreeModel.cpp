@@ -28,6 +28,8 @@ FolderTreeModel::TreeChange::~TreeChange() {
 QModelIndex FolderTreeModel::IndexOf(const FolderTreeNode* node) const {
     if (!node)
         return {};
+    while (node->Depth > MaxShownDepth)
+        node = node->Parent;
     return createIndex(static_cast<int>(node->Row), 0, const_cast<FolderTreeNode*>(node));
 }
 
@@ -40,7 +42,7 @@ QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& paren
                                 : QModelIndex();
     }
     const FolderTreeNode* node = NodeAt(parent);
-    if (static_cast<std::size_t>(row) >= node->Children.size())
+    if (node->Depth >= MaxShownDepth || static_cast<std::size_t>(row) >= node->Children.size())
         return {};
     return createIndex(row, 0, node->Children[static_cast<std::size_t>(row)]);
 }
@@ -53,9 +55,10 @@ QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
 int FolderTreeModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid())
         return tree_.Root() ? 1 : 0;
-    if (parent.column() != 0)
+    const FolderTreeNode* node = NodeAt(parent);
+    if (parent.column() != 0 || node->Depth >= MaxShownDepth)
         return 0;
-    return static_cast<int>(NodeAt(parent)->Children.size());
+    return static_cast<int>(node->Children.size());
 }
 
 int FolderTreeModel::columnCount(const QModelIndex&) const {

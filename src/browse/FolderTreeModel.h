@@ -17,6 +17,12 @@ class FolderTreeModel : public QAbstractItemModel {
 public:
     FolderTreeModel(const FolderTree& tree, QObject* parent = nullptr);
 
+    // How deep the tree shows folders: Qt lays a tree out by recursion, and
+    // a chain of tens of thousands of expanded folders overflows its stack.
+    // A folder deeper down is shown as its ancestor at this depth (IndexOf);
+    // the detail list still lists it.
+    static constexpr std::uint32_t MaxShownDepth = 1000;
+
     // The three tree images: drive, folder, open folder.
     void SetImages(const std::array<QIcon, 3>& images) { images_ = images; }
     void SetCodec(const TextCodec* codec) { codec_ = codec; }
@@ -39,6 +45,7 @@ public:
         bool done_ = false;
     };
 
+    // The node's index; for a node below MaxShownDepth, its ancestor's there.
     QModelIndex IndexOf(const FolderTreeNode* node) const;
     static FolderTreeNode* NodeAt(const QModelIndex& index);
     // The node drawn with its selected image; others show their image.

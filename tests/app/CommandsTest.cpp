@@ -4,6 +4,7 @@
 // window refuses while a long command runs.
 #include "WindowFixture.h"
 #include "app/AboutDialog.h"
+#include "browse/FolderTreeModel.h"
 #include "browse/RowColours.h"
 #include "list/OpenList.h"
 #include "output/PrintCommand.h"
@@ -61,6 +62,30 @@ void SearchFor(const QString& mask) {
         QTest::keyClicks(edit, mask);
         QTest::mouseClick(dialog->findChild<QPushButton*>("findButton"), Qt::LeftButton);
     });
+}
+
+// Qt lays its tree out by recursion: a found folder 100,000 levels down is
+// listed, and the tree shows it as its ancestor at the depth it can lay out.
+TEST_F(Commands, AFoundFolderAsDeepAsTheListIsListedWithoutExpandingTheTreeThatFar) {
+    mkdk::ListBuilder builder("C:\\");
+    mkdk::ListBuilder::Id folder = builder.Root();
+    for (int depth = 0; depth < 100'000; ++depth)
+        folder = builder.Folder(folder, "n");
+    builder.File(builder.Folder(folder, "bottom"), "deep.txt");
+    const std::string list = dir / "chain.dk";
+    std::string error;
+    ASSERT_TRUE(mkdk::WriteListFile(builder.Data(), list, &error)) << error;
+    Start({list});
+    SearchFor("bottom");
+    QTest::mouseClick(Button("searchButton"), Qt::LeftButton);
+    ASSERT_EQ(Rows().size(), 1);
+    DoubleClickRow(0);
+    EXPECT_EQ(Rows(), QStringList({"..", "deep.txt"}));
+    const QModelIndex shown = Tree()->currentIndex();
+    const auto* node = static_cast<const FolderTreeNode*>(shown.internalPointer());
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->Depth, FolderTreeModel::MaxShownDepth);
+    EXPECT_EQ(Tree()->model()->rowCount(shown), 0) << "nothing deeper to expand";
 }
 
 TEST_F(Commands, SearchThroughTheDialogAndBackToTheResults) {
