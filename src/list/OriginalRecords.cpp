@@ -55,11 +55,11 @@ bool OriginalRecords::Open() {
     try {
         taken_.assign(records_, false);
         if (source_.Descriptor() < 0) {
-            // Data in memory is one window over the whole of it.
-            windowEnd_ = source_.Data().size();
+            // Data in memory is held whole, from its first byte to its last.
+            heldEnd_ = source_.Data().size();
             return true;
         }
-        window_.resize(chunkBytes_ + ListRecord::Bytes + 1);
+        held_.resize(chunkBytes_ + ListRecord::Bytes + 1);
     } catch (const std::bad_alloc&) {
         return Fail(Failure::OutOfMemory);
     }
@@ -110,11 +110,11 @@ bool OriginalRecords::Open() {
 const std::uint8_t* OriginalRecords::Header() {
     if (error_ != Failure::None)
         return nullptr;
-    if (windowStart_ != 0 || windowEnd_ < HeaderBytes) {
+    if (heldStart_ != 0 || heldEnd_ < HeaderBytes) {
         Fail(Failure::Damaged, "the data ends inside its header");
         return nullptr;
     }
-    return source_.Descriptor() < 0 ? source_.Data().data() : window_.data();
+    return source_.Descriptor() < 0 ? source_.Data().data() : held_.data();
 }
 
 const std::uint8_t* OriginalRecords::Take(std::uint32_t position) {
@@ -122,20 +122,20 @@ const std::uint8_t* OriginalRecords::Take(std::uint32_t position) {
         return nullptr;
     taken_[position] = true;
     const std::uint64_t start = Start(position), end = start + ListRecord::Bytes;
-    if (start < windowStart_) {
+    if (start < heldStart_) {
         const std::uint8_t* spilled = spill_.Take(position);
         if (!spilled)
             Fail(Failure::SpillFailed, spill_.Detail());
         return spilled;
     }
-    while (end > windowEnd_)
+    while (end > heldEnd_)
         if (!Advance()) {
             Fail(Failure::Damaged, "the data ends before its last record");
             return nullptr;
         }
     if (source_.Descriptor() < 0)
         return source_.Data().data() + start;
-    return window_.data() + (start - windowStart_);
+    return held_.data() + (start - heldStart_);
 }
 
 std::span<const std::uint8_t> OriginalRecords::PackedChunk(std::size_t k) {
@@ -154,7 +154,7 @@ bool OriginalRecords::Finish() {
         Advance();
     if (error_ != Failure::None)
         return false;
-    if (windowEnd_ != source_.Entry().Size)
+    if (heldEnd_ != source_.Entry().Size)
         return Fail(Failure::Damaged, "the data does not have the size it had");
     // Chunks were checked one by one, and the record's CRCs add up to the entry's.
     if (raw_ && !chunks_ && crc_ != source_.Entry().Crc)
@@ -162,48 +162,47 @@ bool OriginalRecords::Finish() {
     return true;
 }
 
-// Moves the window on by a chunk: the records it holds whole that nobody
+// Moves what is held on by a chunk: the records it holds whole that nobody
 // took yet go to the spill, the one cut at its end comes along.
 bool OriginalRecords::Advance() {
     if (error_ != Failure::None)
         return false;
     if (source_.Descriptor() < 0 || streamEnded_)
         return false;
-    while (nextKept_ < records_ && Start(nextKept_) + ListRecord::Bytes <= windowEnd_) {
-        if (!taken_[nextKept_] && Start(nextKept_) >= windowStart_) {
-            const std::uint8_t* record = window_.data() + (Start(nextKept_) - windowStart_);
+    while (nextKept_ < records_ && Start(nextKept_) + ListRecord::Bytes <= heldEnd_) {
+        if (!taken_[nextKept_] && Start(nextKept_) >= heldStart_) {
+            const std::uint8_t* record = held_.data() + (Start(nextKept_) - heldStart_);
             if (!spill_.Put(nextKept_, record))
                 return Fail(Failure::SpillFailed, spill_.Detail());
         }
         ++nextKept_;
     }
-    std::uint64_t keepFrom = windowEnd_;
-    if (nextKept_ < records_ && Start(nextKept_) < windowEnd_)
-        keepFrom = std::max(Start(nextKept_), windowStart_);
-    else if (windowEnd_ < HeaderBytes)
-        keepFrom = windowStart_;
-    const std::size_t kept = static_cast<std::size_t>(windowEnd_ - keepFrom);
+    std::uint64_t keepFrom = heldEnd_;
+    if (nextKept_ < records_ && Start(nextKept_) < heldEnd_)
+        keepFrom = std::max(Start(nextKept_), heldStart_);
+    else if (heldEnd_ < HeaderBytes)
+        keepFrom = heldStart_;
+    const std::size_t kept = static_cast<std::size_t>(heldEnd_ - keepFrom);
     if (kept > 0)
-        std::memmove(window_.data(), window_.data() + (keepFrom - windowStart_), kept);
-    windowStart_ = keepFrom;
+        std::memmove(held_.data(), held_.data() + (keepFrom - heldStart_), kept);
+    heldStart_ = keepFrom;
     std::size_t produced = 0;
     const std::size_t k = nextChunk_;
     const bool skip = chunks_ && needed_ && k < needed_->size() && !(*needed_)[k];
-    const bool ok = chunks_
-                        ? ReadChunk(window_.data() + kept, window_.size() - kept, produced, skip)
-                        : ReadStream(window_.data() + kept, chunkBytes_, produced);
+    const bool ok = chunks_ ? ReadChunk(held_.data() + kept, held_.size() - kept, produced, skip)
+                            : ReadStream(held_.data() + kept, chunkBytes_, produced);
     ++nextChunk_;
     if (ok && skip) {
         // Copied whole with its neighbours: none of its records is asked for,
         // not even one it shares with a neighbour.
         const std::uint64_t end =
             std::min<std::uint64_t>(std::uint64_t{nextChunk_} * chunkBytes_, chunks_->Size);
-        windowStart_ = windowEnd_ = end;
+        heldStart_ = heldEnd_ = end;
         while (nextKept_ < records_ && Start(nextKept_) < end)
             ++nextKept_;
         return true;
     }
-    windowEnd_ = windowStart_ + kept + produced;
+    heldEnd_ = heldStart_ + kept + produced;
     return ok;
 }
 
@@ -312,7 +311,7 @@ bool OriginalRecords::ReadStream(std::uint8_t* out, std::size_t room, std::size_
         const std::size_t n = room - produced - state->avail_out;
         crc_ = crc32_gzip_refl(crc_, out + produced, n);
         produced += n;
-        if (windowEnd_ + produced > facts.Size)
+        if (heldEnd_ + produced > facts.Size)
             return Fail(Failure::Damaged, "the data runs past its size");
         if (state->block_state == ISAL_BLOCK_FINISH)
             streamEnded_ = true;

@@ -85,8 +85,8 @@ private:
     std::uint64_t packedRead_ = 0;
     bool streamEnded_ = false;
 
-    std::vector<std::uint8_t> window_; // data bytes [windowStart_, windowEnd_)
-    std::uint64_t windowStart_ = 0, windowEnd_ = 0;
+    std::vector<std::uint8_t> held_; // data bytes [heldStart_, heldEnd_)
+    std::uint64_t heldStart_ = 0, heldEnd_ = 0;
     std::size_t nextChunk_ = 0;        // the next chunk to read
     std::vector<std::uint8_t> packed_; // the compressed bytes of chunk nextChunk_ - 1
     std::uint32_t crc_ = 0;

@@ -8,14 +8,14 @@
 
 namespace dk {
 
-void PaintNow(QWidget& window) {
+void PaintNow(QWidget& topLevel) {
     // A window manager maps a new window a few round trips after show();
     // a window that never maps (minimised, say) must not hold the work up.
     const QDeadlineTimer deadline(500);
     bool waited = false;
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const QWindow* handle = window.windowHandle();
+        const QWindow* handle = topLevel.windowHandle();
         if (!handle || handle->isExposed() || deadline.hasExpired())
             break;
         waited = true;
@@ -25,13 +25,13 @@ void PaintNow(QWidget& window) {
     // drawn around it clears it once more; a moment more lets that pass. A
     // window that was there at once (no window manager in between), or that
     // has no frame, needs no such moment.
-    const bool framed = !(window.windowFlags() & Qt::FramelessWindowHint);
+    const bool framed = !(topLevel.windowFlags() & Qt::FramelessWindowHint);
     const QDeadlineTimer settled(waited && framed ? 30 : 0);
     while (!settled.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(2);
     }
-    window.repaint();
+    topLevel.repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -9,6 +9,6 @@ namespace dk {
 // waits (a short while at most) until the window system has mapped the
 // window, then paints it and lets pending window events run once. The user's
 // input meanwhile waits for the work to end.
-void PaintNow(QWidget& window);
+void PaintNow(QWidget& topLevel);
 
 } // namespace dk

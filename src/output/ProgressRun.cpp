@@ -17,14 +17,14 @@ std::int64_t ProgressPercent(std::int64_t done, std::int64_t total) {
     return percent;
 }
 
-void ProgressRun::Start(std::int32_t kind, std::int64_t total, Window* window) {
+void ProgressRun::Start(std::int32_t kind, std::int64_t total, Bar* bar) {
     kind_ = kind;
     total_ = total;
     done_ = 0;
     percent_ = 0;
     position_ = 0; // every run shows a new bar
     cancelRequested_ = false;
-    window_ = window;
+    bar_ = bar;
 }
 
 void ProgressRun::Step() {
@@ -37,8 +37,8 @@ void ProgressRun::Step() {
     if (percent_ == position_)
         return;
     position_ = static_cast<int>(std::clamp<std::int64_t>(percent_, 0, 100));
-    if (window_) {
-        window_->ShowPosition(position_);
+    if (bar_) {
+        bar_->ShowPosition(position_);
         // The walk goes on on the thread that has just drawn the bar.
         ClearVectorUpperHalves();
     }
@@ -53,7 +53,7 @@ void ProgressRun::Advance(std::int64_t steps) {
 
 void ProgressRun::End() {
     cancelRequested_ = false;
-    window_ = nullptr;
+    bar_ = nullptr;
 }
 
 } // namespace dk

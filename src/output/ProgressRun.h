@@ -21,19 +21,19 @@ constexpr std::int32_t ProgressKindPrint = 6;
 // which clears a cancel left by the run before.
 class ProgressRun final : public ProgressSink {
 public:
-    // The window side of a run: the progress window moves its bar and lets
+    // What shows a run: the progress window moves its bar and lets
     // the window system handle pending events once, which is when a close of
     // the window reaches the run (as RequestCancel).
-    class Window {
+    class Bar {
     public:
-        virtual ~Window() = default;
+        virtual ~Bar() = default;
         // `percent` is the bar's new position, 0 to 100.
         virtual void ShowPosition(int percent) = 0;
     };
 
     // Begins a run of `kind` expecting `total` steps (for a tree walk, the
-    // nodes below its root); `window` may be null when nothing shows it.
-    void Start(std::int32_t kind, std::int64_t total, Window* window);
+    // nodes below its root); `bar` may be null when nothing shows it.
+    void Start(std::int32_t kind, std::int64_t total, Bar* bar);
 
     // One step: counts it and moves the bar when the percentage changes.
     // Nothing happens once cancellation is requested.
@@ -63,7 +63,7 @@ private:
     std::int64_t percent_ = 0;
     int position_ = 0;
     bool cancelRequested_ = false;
-    Window* window_ = nullptr;
+    Bar* bar_ = nullptr;
 };
 
 // done / total × 100 to the nearest whole number, an exact half to the even

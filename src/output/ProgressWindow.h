@@ -25,7 +25,7 @@ public:
     // One progress run on screen: a new progress window for the run, the bar
     // moved by the run's steps, and the user's closing of the window turned
     // into the run's cancel request.
-    class Display : public ProgressRun::Window {
+    class Display : public ProgressRun::Bar {
     public:
         Display(const LocaleTexts& texts, QWidget* parent, ProgressRun& run);
         ~Display() override;

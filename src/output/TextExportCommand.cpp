@@ -17,7 +17,7 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     const OpenList& list = host.List();
     const BrowseState& browse = host.Browse();
     const LocaleTexts& texts = host.CommandTexts();
-    QWidget* const window = host.DialogParent();
+    QWidget* const parent = host.DialogParent();
     host.EnableCommands(false);
     // Every way out of the command gives the window back.
     struct Reenable {
@@ -40,18 +40,18 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     const QString proposed = QFile::decodeName(
         QByteArray::fromStdString(FolderOf(listPath) + DefaultExportName(listName)));
     const QString chosen =
-        host.Prompts().SaveFileName(window, dialogTitle, "*.TXT|*.txt", proposed);
+        host.Prompts().SaveFileName(parent, dialogTitle, "*.TXT|*.txt", proposed);
     if (chosen.isEmpty())
         return;
     const std::string path = ExportFileName(QFile::encodeName(chosen).toStdString());
     // Asked before the question about replacing it: the list is never replaced.
     if (SameFile(StampOfPath(path), StampOfPath(listPath))) {
-        host.Prompts().Message(window, QString::fromStdString(texts.Note(note::ExportOverList)) +
+        host.Prompts().Message(parent, QString::fromStdString(texts.Note(note::ExportOverList)) +
                                            QFile::decodeName(QByteArray::fromStdString(path)));
         return;
     }
     if (Exists(path) &&
-        host.Prompts().Question(window, QString::fromStdString(texts.Message(message::ReplaceFile)),
+        host.Prompts().Question(parent, QString::fromStdString(texts.Message(message::ReplaceFile)),
                                 QString::fromStdString(texts.Message(message::Request)),
                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -61,7 +61,7 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     std::uint64_t files = 0;
     if (result.Done()) {
         ProgressRun run;
-        ProgressWindow::Display progress(texts, window, run);
+        ProgressWindow::Display progress(texts, parent, run);
         progress.Show(ProgressKindExport, static_cast<std::int64_t>(CountNodesBelow(root)),
                       QString::fromStdString(texts.Message(message::ExportProgress)));
         result = WriteTextExport(root, file, LastExportFolder(), &run, &files);
@@ -69,11 +69,11 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     }
     const std::string failure = ExportMessage(texts, result, path);
     if (!failure.empty())
-        host.Prompts().Message(window, QString::fromStdString(failure));
+        host.Prompts().Message(parent, QString::fromStdString(failure));
     // An export with lines shows them in its file; an empty file would say
     // nothing, so the user is told the list held no files to write.
     if (result.Done() && files == 0)
-        host.Prompts().Message(window,
+        host.Prompts().Message(parent,
                                QString::fromStdString(texts.Message(message::ExportedNoFiles)) +
                                    QFile::decodeName(QByteArray::fromStdString(path)),
                                QMessageBox::Information);

@@ -11,7 +11,7 @@ namespace {
 
 // Records where the bar was moved; `onShow` stands for the events the window
 // lets run at that moment (a close of the window among them).
-struct FakeWindow : ProgressRun::Window {
+struct FakeWindow : ProgressRun::Bar {
     std::vector<int> Positions;
     std::function<void(int)> onShow;
     void ShowPosition(int percent) override {

@@ -148,7 +148,7 @@ TEST_F(ExportToFile, ReplacesAnExistingFileWithTheExport) {
 
 TEST_F(ExportToFile, ACancelledExportKeepsTheLinesWrittenSoFar) {
     ProgressRun run;
-    struct ClosingWindow : ProgressRun::Window {
+    struct ClosingWindow : ProgressRun::Bar {
         ProgressRun* run;
         void ShowPosition(int percent) override {
             if (percent >= 70)
