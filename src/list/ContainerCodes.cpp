@@ -2,6 +2,13 @@
 
 namespace dk {
 
+std::string ContainerFailureText(const Result<ContainerCode>& failed) {
+    std::string text = ContainerCodeText(failed.Code);
+    if (!failed.Detail.empty())
+        text += ": " + failed.Detail;
+    return text;
+}
+
 const char* ContainerCodeText(ContainerCode error) {
     switch (error) {
     case ContainerCode::Done:

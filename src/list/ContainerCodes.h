@@ -1,5 +1,9 @@
 #pragma once
 
+#include "list/Result.h"
+
+#include <string>
+
 namespace dk {
 
 // How unpacking or packing a list file ended. One enum, one table of texts
@@ -25,5 +29,9 @@ enum class ContainerCode {
 };
 
 const char* ContainerCodeText(ContainerCode error);
+
+// A failure in words: the code's text, then ": " and the detail when there
+// is one.
+std::string ContainerFailureText(const Result<ContainerCode>& failed);
 
 } // namespace dk

@@ -49,12 +49,8 @@ Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn w
     // The walk stops taking data only when memory ran out.
     if (unpacked.Code == ContainerCode::Stopped || unpacked.Code == ContainerCode::OutOfMemory)
         return Failure(LoadCode::DataTruncated, NotEnoughMemory);
-    if (unpacked.Code != ContainerCode::Done) {
-        std::string detail = ContainerCodeText(unpacked.Code);
-        if (!unpacked.Detail.empty())
-            detail += ": " + unpacked.Detail;
-        return Failure(LoadCode::UnpackFailed, detail);
-    }
+    if (!unpacked.Done())
+        return Failure(LoadCode::UnpackFailed, ContainerFailureText(unpacked));
     if (walking.Empty())
         return Failure(LoadCode::DataFileEmpty);
     if (!walk.HeaderComplete() || !walk.TreeComplete())

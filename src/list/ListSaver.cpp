@@ -56,9 +56,7 @@ Result<SaveCode> FromPack(const Result<ContainerCode>& packed) {
     case ContainerCode::OutOfMemory:
         return Result<SaveCode>::Failed(SaveCode::OutOfMemory, ContainerCodeText(packed.Code));
     default:
-        return Result<SaveCode>::Failed(SaveCode::PackFailed,
-                                        std::string(ContainerCodeText(packed.Code)) +
-                                            (packed.Detail.empty() ? "" : ": " + packed.Detail));
+        return Result<SaveCode>::Failed(SaveCode::PackFailed, ContainerFailureText(packed));
     }
 }
 

@@ -96,33 +96,15 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 Result<CodecCode> TextCodec::Create(const std::string& name, std::unique_ptr<TextCodec>& codec) {
-    codec = nullptr;
-    {
-        Converter decoder("UTF-32LE", name.c_str());
-        Converter encoder(name.c_str(), "UTF-32LE");
-        if (!decoder.ok() || !encoder.ok())
-            return Result<CodecCode>::Failed(CodecCode::UnknownEncoding,
-                                             "unknown encoding: " + name);
-        // A record's texts end at their first zero byte: a code page that
-        // writes zero bytes inside its characters (UTF-16, UCS-4) would cut
-        // every name after its first letter.
-        const char32_t letter = U'A';
-        const char* in = reinterpret_cast<const char*>(&letter);
-        std::size_t inLeft = sizeof(letter);
-        char out[16] = {};
-        char* outPtr = out;
-        std::size_t outLeft = sizeof(out);
-        if (!encoder.run(in, inLeft, outPtr, outLeft) ||
-            std::memchr(out, 0, sizeof(out) - outLeft) || outLeft == sizeof(out))
-            return Result<CodecCode>::Failed(
-                CodecCode::ZeroBytes, "the encoding " + name +
-                                          " writes zero bytes inside its texts, which a list's "
-                                          "records cannot hold");
-    }
-    codec = Make(name);
-    return codec
-               ? Result<CodecCode>{}
-               : Result<CodecCode>::Failed(CodecCode::UnknownEncoding, "unknown encoding: " + name);
+    CodecCode refused = CodecCode::Done;
+    codec = Make(name, refused);
+    if (codec)
+        return {};
+    if (refused == CodecCode::ZeroBytes)
+        return Result<CodecCode>::Failed(refused, "the encoding " + name +
+                                                      " writes zero bytes inside its texts, which "
+                                                      "a list's records cannot hold");
+    return Result<CodecCode>::Failed(CodecCode::UnknownEncoding, "unknown encoding: " + name);
 }
 
 std::unique_ptr<TextCodec> TextCodec::Create(const std::string& name) {
@@ -131,11 +113,27 @@ std::unique_ptr<TextCodec> TextCodec::Create(const std::string& name) {
     return codec;
 }
 
-std::unique_ptr<TextCodec> TextCodec::Make(const std::string& name) {
+std::unique_ptr<TextCodec> TextCodec::Make(const std::string& name, CodecCode& refused) {
     Converter decoder("UTF-32LE", name.c_str());
     Converter encoder(name.c_str(), "UTF-32LE");
-    if (!decoder.ok() || !encoder.ok())
+    if (!decoder.ok() || !encoder.ok()) {
+        refused = CodecCode::UnknownEncoding;
         return nullptr;
+    }
+    // A record's texts end at their first zero byte: a code page that writes
+    // zero bytes inside its characters (UTF-16, UCS-4) would cut every name
+    // after its first letter.
+    const char32_t letter = U'A';
+    const char* in = reinterpret_cast<const char*>(&letter);
+    std::size_t inLeft = sizeof(letter);
+    char out[16] = {};
+    char* outPtr = out;
+    std::size_t outLeft = sizeof(out);
+    if (!encoder.run(in, inLeft, outPtr, outLeft) || std::memchr(out, 0, sizeof(out) - outLeft) ||
+        outLeft == sizeof(out)) {
+        refused = CodecCode::ZeroBytes;
+        return nullptr;
+    }
     std::unique_ptr<TextCodec> codec(new TextCodec());
     codec->name_ = name;
 

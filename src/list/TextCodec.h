@@ -48,7 +48,8 @@ public:
 
 private:
     TextCodec() = default;
-    static std::unique_ptr<TextCodec> Make(const std::string& name);
+    // Null, with `refused` saying why, for a code page a list cannot use.
+    static std::unique_ptr<TextCodec> Make(const std::string& name, CodecCode& refused);
     std::string DecodeMultiByte(std::string_view bytes) const;
     std::string EncodeMultiByte(std::u32string_view text) const;
 

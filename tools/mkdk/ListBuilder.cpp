@@ -82,8 +82,7 @@ bool WriteListFile(const std::vector<std::uint8_t>& data, const std::string& pat
         const Result<ContainerCode> packed = PackList(dataPath, path);
         ok = packed.Done();
         if (!ok)
-            detail = std::string(ContainerCodeText(packed.Code)) +
-                     (packed.Detail.empty() ? "" : ": " + packed.Detail);
+            detail = ContainerFailureText(packed);
     }
     if (!ok && error)
         *error = detail;
