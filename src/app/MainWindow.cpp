@@ -484,7 +484,10 @@ void MainWindow::showContextMenu(const QPoint& at) {
         ShowMessage(message::NoSelection);
     for (QAction* item : contextMenuItems_)
         item->setVisible(decision.ItemsVisible);
-    contextMenu_->popup(detailList_->viewport()->mapToGlobal(at));
+    // A menu without items would still take the pointer and the keyboard,
+    // and under X11 no later popup came up again.
+    if (decision.ItemsVisible)
+        contextMenu_->popup(detailList_->viewport()->mapToGlobal(at));
 }
 
 // The commands live in their subsystems; the window is their host, and hands

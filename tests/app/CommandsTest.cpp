@@ -158,12 +158,16 @@ D Folder
 
 TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
     Start({MakeList("photos.dk")});
+    // True when the menu came up, with its four items. Without any, it must
+    // not come up at all: an empty menu holds the pointer and keyboard, and
+    // under X11 no later popup showed again.
     auto popup = [&] {
         emit List()->customContextMenuRequested(QPoint(10, 10));
-        const bool visible = Find<QAction>("markNeededItem")->isVisible() &&
-                             Find<QAction>("markNotNeededItem")->isVisible() &&
-                             Find<QAction>("clearMarksItem")->isVisible() &&
-                             Find<QAction>("commentItem")->isVisible();
+        const bool visible = ContextMenu()->isVisible();
+        EXPECT_EQ(visible, Find<QAction>("markNeededItem")->isVisible() &&
+                               Find<QAction>("markNotNeededItem")->isVisible() &&
+                               Find<QAction>("clearMarksItem")->isVisible() &&
+                               Find<QAction>("commentItem")->isVisible());
         ContextMenu()->hide();
         return visible;
     };
@@ -177,6 +181,8 @@ TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
     DoubleClickRow(0); // into A: row 0 is ".."
     ClickRow(0);
     EXPECT_FALSE(popup()) << "\"..\" as the first selected row";
+    ClickRow(1);
+    EXPECT_TRUE(popup()) << "after a popup without items";
 }
 
 TEST_F(Commands, CommentThroughTheDialog) {
