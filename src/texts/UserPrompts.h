@@ -63,6 +63,9 @@ public:
 // The caption of plain message boxes, and the main window's.
 inline constexpr const char* ApplicationTitle = "Dorvik.light";
 
+// Makes a message box at least as wide as its caption needs in a title bar.
+void KeepCaptionReadable(QMessageBox& box);
+
 // A plain message box: OK only, the application's title as caption.
 void ShowPlainMessage(QWidget* parent, const QString& text,
                       QMessageBox::Icon icon = QMessageBox::NoIcon, const QString& caption = {});
