@@ -498,8 +498,13 @@ void MainWindow::search() {
         RunSearchCommand(*this, *searchDialog_);
 }
 void MainWindow::comment() {
-    if (!LongOperationRunning())
-        RunCommentCommand(*this, *commentDialog_);
+    if (LongOperationRunning())
+        return;
+    RunCommentCommand(*this, *commentDialog_);
+    // A message over the dialog closed both, and left no window the keyboard
+    // went back to.
+    activateWindow();
+    detailList_->setFocus();
 }
 bool MainWindow::saveList() {
     return !LongOperationRunning() && RunSaveCommand(*this);

@@ -208,6 +208,26 @@ TEST_F(Commands, CommentThroughTheDialog) {
     EXPECT_EQ(prompts.MessageTexts().value(0), "Выбрано более одного файла и/или папки!");
 }
 
+TEST_F(Commands, AfterTheCommentDialogTheKeyboardIsTheListsAgain) {
+    Start({MakeList("photos.dk")});
+    ClickRow(2);
+    QString told;
+    test::WhenModal([&told](QWidget* dialog) {
+        // Applied empty: "no comment" stands over the dialog, then both go.
+        test::WhenModal([&told](QWidget* box) {
+            told = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
+    });
+    Tree()->setFocus(); // wherever the keyboard was, it comes back to the list
+    Action("commentAction")->trigger();
+    EXPECT_EQ(told, "Комментарий не введён!");
+    EXPECT_EQ(form->focusWidget(), List());
+    Press(List(), Qt::Key_Up);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1}) << "the arrows move in the list at once";
+}
+
 TEST_F(Commands, SaveWritesMarksBackAndTheClosePromptSavesOnYes) {
     const std::string list = MakeList("photos.dk");
     Start({list});
