@@ -87,6 +87,7 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     setCentralWidget(central);
     statusBar()->setFixedHeight(19);
     statusBar()->setSizeGripEnabled(true);
+    status_ = std::make_unique<WindowStatus>(*statusBar());
     CreateContextMenu();
 
     // The window never gets narrower than the toolbar's last button plus 15,
@@ -133,6 +134,7 @@ void MainWindow::Guarded(const std::function<void()>& command) {
     // instead of escaping into the event loop.
     try {
         command();
+        UpdateStatus();
     } catch (const std::exception& error) {
         if (busyWindow_)
             CloseBusyWindow();
@@ -256,6 +258,7 @@ void MainWindow::CreateList() {
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
                     navigation_.RowSelected();
+                UpdateStatusSoon();
             });
 }
 
@@ -466,6 +469,7 @@ void MainWindow::RunMark(MarkCommand command) {
         return;
     // The rows take their new colours when they are next painted.
     MarkEntries(list_, command, SelectedEntries(browse_.Shown, SelectedRows()));
+    marksChanged_ = true;
 }
 
 void MainWindow::markNeeded() {
@@ -520,6 +524,43 @@ void MainWindow::exportText() {
 
 void MainWindow::showAbout() {
     aboutDialog_->exec();
+}
+
+void MainWindow::UpdateStatusSoon() {
+    // A drag over many rows changes the selection at every step; the sizes
+    // are added once the events of the moment have run.
+    if (std::exchange(statusPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            statusPending_ = false;
+            if (!LongOperationRunning())
+                UpdateStatus();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::UpdateStatus() {
+    if (list_.Root() != markTotalsRoot_ || std::exchange(marksChanged_, false)) {
+        markTotalsRoot_ = list_.Root();
+        markTotals_ = ListMarkTotals(list_.Root());
+    }
+    StatusFigures figures;
+    const ShownList& shown = browse_.Shown;
+    figures.Listed = shown.HasEntries;
+    figures.SearchMode = shown.HasEntries && shown.SearchMode;
+    figures.Shown = ShownTotals(shown);
+    figures.Selected = SelectedTotals(shown, SelectedRows());
+    figures.Marks = markTotals_;
+    status_->Show(texts_, figures);
+    // Qt puts the "*" where "[*]" stands while the window is marked modified.
+    const std::string& path = list_.Path();
+    setWindowTitle(list_.Root() && !path.empty()
+                       ? QFile::decodeName(QByteArray::fromStdString(FileNameOf(path))) +
+                             QStringLiteral("[*] — ") + ApplicationTitle
+                       : QString(ApplicationTitle));
+    setWindowModified(list_.Root() && list_.Changed());
 }
 
 QString MainWindow::HintText(const Hint& hint) const {

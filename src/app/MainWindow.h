@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/WindowStatus.h"
 #include "browse/BrowseState.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
@@ -109,6 +110,10 @@ private:
     // navigation decides.
     void ChooseTreeNode(FolderTreeNode* node);
     QAction* ActionNamed(const char* name) const;
+    // The title and the status bar, as the list and the view now are; the
+    // marks are counted again only once they may have changed.
+    void UpdateStatus();
+    void UpdateStatusSoon();
     QString HintText(const Hint& hint) const;
 
     // What the commands use of the window.
@@ -164,6 +169,11 @@ private:
     CommentDialog* commentDialog_ = nullptr;
     BusyWindow* busyWindow_ = nullptr;
     FileDialogTexts exportDialog_;
+    std::unique_ptr<WindowStatus> status_;
+    MarkTotals markTotals_;
+    const ListNode* markTotalsRoot_ = nullptr;
+    bool marksChanged_ = false;
+    bool statusPending_ = false;
 
     // How the next open finds its file: the command line's list at the first
     // show, or else the Open dialog.

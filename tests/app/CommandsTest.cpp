@@ -12,6 +12,7 @@
 #include "output/TextExport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -530,6 +531,67 @@ TEST_F(Commands, CtrlF1OpensTheAboutWindow) {
     });
     QTest::keyClick(form.get(), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_TRUE(shown);
+}
+
+} // namespace
+} // namespace dk
+
+namespace dk {
+namespace {
+
+// Sizes a glance reads in each language; a needed folder whose needed file
+// is inside it counts its bytes once.
+const char* const Catalogued = R"(root "C:\"
+D Photos size=3221225472 mark=1
+  F big.raw size=2147483648 mark=1
+F notes.txt size=1536
+F old.log size=100 mark=2
+)";
+
+TEST_F(Commands, TheTitleAndTheStatusBarTellWhatIsShownSelectedAndMarked) {
+    struct Case {
+        const char* language;
+        QStringList opened;   // shown, selection, marks
+        QStringList selected; // two rows selected, then old.log marked needed
+        QString nothingFound;
+    };
+    const Case cases[] = {
+        {"rus",
+         {"Объектов: 3 (3,0 ГБ)", "", "Нужно: 2 (3,0 ГБ)   Не нужно: 1 (100 Б)"},
+         {"Объектов: 3 (3,0 ГБ)", "Выделено: 2 (1,6 кБ)", "Нужно: 4 (3,0 ГБ)"},
+         "Ничего не найдено"},
+        {"eng",
+         {"Entries: 3 (3.0 GB)", "", "Required: 2 (3.0 GB)   Useless: 1 (100 B)"},
+         {"Entries: 3 (3.0 GB)", "Selected: 2 (1.6 kB)", "Required: 4 (3.0 GB)"},
+         "Nothing found"},
+    };
+    for (const Case& c : cases) {
+        const std::string list = MakeList("disk.dk", Catalogued);
+        Start({list}, c.language);
+        auto status = [&] {
+            return QStringList{Find<QLabel>("shownStatus")->text(),
+                               Find<QLabel>("selectionStatus")->text(),
+                               Find<QLabel>("marksStatus")->text()};
+        };
+        EXPECT_EQ(status(), c.opened) << c.language;
+        EXPECT_EQ(form->windowTitle(), "disk.dk[*] — Dorvik.light");
+        EXPECT_FALSE(form->isWindowModified());
+
+        ClickRow(1);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(2));
+        QApplication::processEvents();         // the selection's sizes are added once it settles
+        Action("markNeededAction")->trigger(); // notes.txt and old.log
+        EXPECT_EQ(status(), c.selected) << c.language;
+        EXPECT_TRUE(form->isWindowModified()) << "marks not saved";
+        Action("saveAction")->trigger();
+        EXPECT_FALSE(form->isWindowModified()) << "saved";
+
+        SearchFor("*.none");
+        Action("searchAction")->trigger();
+        EXPECT_EQ(status().value(0), c.nothingFound) << c.language;
+        form.reset();
+        std::filesystem::remove(list);
+    }
 }
 
 } // namespace
