@@ -52,5 +52,41 @@ TEST(DeepChain, FindRefusesItsPathsUnderAMemoryLimit) {
     }
 }
 
+TEST(DeepChain, DiffRefusesPathsTooLongToPrintBeforePrintingAny) {
+    test::TempDir dir;
+    const std::string a = dir / "a.dk", b = dir / "b.dk", grown = dir / "grown.dk";
+    mkdk::ListBuilder chain = Chain(1000, 'a');
+    ASSERT_TRUE(chain.WriteListFile(a));
+    ASSERT_TRUE(Chain(1000, 'b').WriteListFile(b));
+    mkdk::ListBuilder::Id bottom = chain.Root();
+    while (!chain.ChildrenOf(bottom).empty())
+        bottom = chain.ChildrenOf(bottom).front();
+    chain.File(bottom, "leaf");
+    ASSERT_TRUE(chain.WriteListFile(grown));
+    // Two whole chains differ in 200 MB of paths; the same chain twice, or
+    // with one entry more, in none or one path, though their entries'
+    // paths add up to as much.
+    struct Case {
+        std::string older, newer;
+        int status;
+        std::size_t lines;
+    };
+    const Case cases[] = {{a, b, 2, 0}, {a, a, 0, 0}, {a, grown, 1, 1}};
+    for (const Case& c : cases) {
+        const Outcome run = test::RunDklist(RunDiff, {c.older, c.newer});
+        EXPECT_EQ(run.status, c.status) << c.newer << ": " << run.err;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), long(c.lines)) << c.newer;
+        if (c.status == 2)
+            EXPECT_EQ(run.err.rfind("dklist: diff: " + a + ", " + b +
+                                        ": the differences' paths "
+                                        "pass ",
+                                    0),
+                      0u)
+                << run.err;
+        else
+            EXPECT_EQ(run.err, "");
+    }
+}
+
 } // namespace
 } // namespace dk::cli
