@@ -27,6 +27,15 @@ public:
         return std::string_view(pool_).substr(spans_[i].offset, spans_[i].length);
     }
     void swap(std::size_t i, std::size_t j) { std::swap(spans_[i], spans_[j]); }
+    // The paths in a new order: the i-th becomes what was at order[i]. The
+    // pool is not copied.
+    void Reorder(const std::vector<std::size_t>& order) {
+        std::vector<Span> spans;
+        spans.reserve(order.size());
+        for (const std::size_t at : order)
+            spans.push_back(spans_[at]);
+        spans_ = std::move(spans);
+    }
     std::size_t bytes() const { return pool_.capacity() + spans_.capacity() * sizeof(Span); }
 
 private:

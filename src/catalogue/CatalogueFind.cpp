@@ -63,7 +63,8 @@ Result<FindListsCode> ListFilesUnder(const std::string& folder, std::vector<std:
 
 void RunInOrder(std::size_t count, unsigned workers,
                 const std::function<ListOutput(std::size_t)>& work,
-                const std::function<void(std::size_t, ListOutput&)>& emit) {
+                const std::function<void(std::size_t, ListOutput&)>& emit,
+                const std::function<void(std::size_t)>& turn) {
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, count));
@@ -89,6 +90,8 @@ void RunInOrder(std::size_t count, unsigned workers,
             }
         });
     for (std::size_t item = 0; item < count; ++item) {
+        if (turn)
+            turn(item);
         std::unique_lock<std::mutex> lock(mutex);
         finished.wait(lock, [&] { return outcomes[item].has_value(); });
         ListOutput outcome = std::move(*outcomes[item]);

@@ -32,4 +32,10 @@ struct Difference {
 std::uint64_t DiffTrees(const ListNode& oldRoot, const ListNode& newRoot,
                         const std::function<void(const Difference&)>& emit);
 
+// Whether the Paths DiffTrees would give take `limit` bytes at most in all.
+// Most pairs of lists are settled by the paths of all their entries; only
+// where those pass the limit are the differences walked, and that walk stops
+// as soon as their paths do.
+bool DiffPathsFit(const ListNode& oldRoot, const ListNode& newRoot, std::uint64_t limit);
+
 } // namespace dk

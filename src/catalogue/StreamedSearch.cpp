@@ -1,6 +1,7 @@
 #include "catalogue/StreamedSearch.h"
 
 #include "browse/FoldersFirst.h"
+#include "catalogue/PathAllowance.h"
 #include "search/NameMask.h"
 #include "search/Search.h"
 
@@ -15,8 +16,7 @@ namespace {
 // down, and of each record whose Name fits the mask its record and its path.
 class MatchWalk final : public RecordWalk {
 public:
-    MatchWalk(const NameMask& mask, std::size_t pathBytesLimit, StreamedMatches& found)
-        : mask_(mask), pathBytesLimit_(pathBytesLimit), found_(found) {}
+    MatchWalk(const NameMask& mask, StreamedMatches& found) : mask_(mask), found_(found) {}
 
     // The entries right below the root, with where their matches start in
     // the rows.
@@ -25,12 +25,12 @@ public:
         std::size_t firstRow;
     };
 
-    bool TooLarge() const { return tooLarge_; }
     const std::string& Base() const { return base_; }
     const std::vector<TopEntry>& TopEntries() const { return topEntries_; }
 
 private:
     bool Enter(const ListRecord& record, std::uint32_t depth) override {
+        ++found_.RecordsRead;
         const std::string_view name = record.Name();
         if (depth == 0) {
             // The root is not tested, as in the window.
@@ -48,9 +48,16 @@ private:
             topEntries_.push_back({record.Kind(), found_.Rows.size()});
         if (!mask_.Matches(name))
             return true;
-        pathBytes_ += path_.size();
-        if (pathBytes_ > pathBytesLimit_ || path_.size() > UINT32_MAX) {
-            tooLarge_ = true;
+        // Measured before anything is kept: a chain's paths stop the search
+        // as soon as they pass what a list of the records read may spell out.
+        found_.PathBytes += path_.size();
+        if (found_.PathBytes > PathBytesAllowed(found_.RecordsRead) || path_.size() > UINT32_MAX) {
+            found_.PathsTooLong = true;
+            return false;
+        }
+        // A node, its name and the path, and their places in the lists.
+        if (!found_.Held.Take(path_.size() + name.size() + 96)) {
+            found_.TooLarge = true;
             return false;
         }
         // The store only decodes the matches here; they form no tree. Given
@@ -62,14 +69,11 @@ private:
     }
 
     const NameMask& mask_;
-    const std::size_t pathBytesLimit_;
     StreamedMatches& found_;
     std::string base_;
     std::string path_;
     std::vector<std::size_t> lengths_; // of path_ at each level
     std::vector<TopEntry> topEntries_;
-    std::size_t pathBytes_ = 0;
-    bool tooLarge_ = false;
 };
 
 // Opening a list lists its root folder, which puts the root's folders first
@@ -82,40 +86,42 @@ void InRootListingOrder(StreamedMatches& found, const std::vector<MatchWalk::Top
     FoldersFirstPass(
         order.size(), [&](std::size_t i) { return top[order[i]].kind; },
         [&](std::size_t i, std::size_t j) { std::swap(order[i], order[j]); });
-    std::vector<const NodeRecord*> rows;
-    PathList paths;
+    // The paths' bytes stay where they are; only their places move.
+    std::vector<std::size_t> rows;
     rows.reserve(found.Rows.size());
     for (const std::size_t entry : order) {
         const std::size_t end =
             entry + 1 < top.size() ? top[entry + 1].firstRow : found.Rows.size();
-        for (std::size_t row = top[entry].firstRow; row < end; ++row) {
-            rows.push_back(found.Rows[row]);
-            paths.push_back(found.Paths[row]);
-        }
+        for (std::size_t row = top[entry].firstRow; row < end; ++row)
+            rows.push_back(row);
     }
-    found.Rows = std::move(rows);
-    found.Paths = std::move(paths);
+    std::vector<const NodeRecord*> records;
+    records.reserve(rows.size());
+    for (const std::size_t row : rows)
+        records.push_back(found.Rows[row]);
+    found.Rows = std::move(records);
+    found.Paths.Reorder(rows);
 }
 
 } // namespace
 
 StreamedMatches SearchWhileReading(const std::string& listPath, std::string typedMask,
-                                   const TextCodec& codec, std::size_t pathBytesLimit) {
-    StreamedMatches found;
+                                   const TextCodec& codec, ResultBudget& budget, std::size_t item) {
+    StreamedMatches found(BudgetHold(budget, item));
     NormaliseMask(typedMask);
     const NameMask mask(typedMask, codec.UpperTable());
     found.Records = std::make_unique<RecordStore>();
-    MatchWalk walk(mask, pathBytesLimit, found);
+    MatchWalk walk(mask, found);
     found.Read = WalkList(listPath, walk, InflateOn::CallingThread);
-    found.TooLarge = walk.TooLarge();
     // Part of the results would read as all of them: rows go whole or not at all.
     const auto nothing = [&] {
         found.Rows = {};
         found.Paths = PathList{};
         found.Records.reset();
+        found.Held.Release();
         return std::move(found);
     };
-    if (!found.Read.Done() || found.TooLarge)
+    if (found.TooLarge || found.PathsTooLong || !found.Read.Done())
         return nothing();
     try {
         InRootListingOrder(found, walk.TopEntries());

@@ -31,7 +31,11 @@ void CliSession::PrepareWorker(CliSession& worker, std::ostream& out) const {
 
 int CliSession::FailOpen(const Result<LoadCode>& opened, const std::string& listPath) const {
     std::string message = LoadMessage(Texts, opened.Code, listPath);
-    if (!opened.Detail.empty())
+    // The window names the list it was asked to open; a command of several
+    // lists has to say which one failed.
+    if (opened.Code == LoadCode::DataFileEmpty || opened.Code == LoadCode::DataTruncated)
+        message += " - " + listPath;
+    if (!opened.Detail.empty() && opened.Code != LoadCode::OutOfMemory)
         message += " (" + opened.Detail + ")";
     return Fail(message);
 }

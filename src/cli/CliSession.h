@@ -24,8 +24,8 @@ struct CliSession {
     // Opens the list and lists its root folder; on failure prints the
     // window's message to Err and returns false.
     bool Open(const std::string& listPath);
-    // Prints the window's message for a list that did not open; returns the
-    // failing exit status.
+    // Prints the window's message for a list that did not open, naming the
+    // list; returns the failing exit status.
     int FailOpen(const Result<LoadCode>& opened, const std::string& listPath) const;
 
     // Record bytes as UTF-8 for printing.

@@ -2,6 +2,7 @@
 #include "cli/TabSeparated.h"
 
 #include "catalogue/ListDiff.h"
+#include "catalogue/PathAllowance.h"
 
 #include <ostream>
 #include <vector>
@@ -24,6 +25,17 @@ int RunDiff(CliSession& session, const Arguments& arguments) {
     newer.List.SetCodec(TextCodec::Create(session.List.Codec().Name()));
     if (!session.Open(args[0]) || !newer.Open(args[1]))
         return 2;
+    // Refused before a line is printed: part of the differences would read
+    // as all of them.
+    const std::uint64_t records =
+        session.List.Records().NodeCount() + newer.List.Records().NodeCount();
+    if (!DiffPathsFit(*session.List.Root(), *newer.List.Root(), PathBytesAllowed(records))) {
+        session.Fail("diff: " + args[0] + ", " + args[1] + ": the differences' paths pass " +
+                     std::to_string(PathBytesAllowed(records) >> 20) + " MiB, more than lists of " +
+                     std::to_string(records) +
+                     " records may spell out (their folders nest too deep to print their paths)");
+        return 2;
+    }
     std::ostream& out = *session.Out;
     const std::uint64_t differences =
         DiffTrees(*session.List.Root(), *newer.List.Root(), [&](const Difference& difference) {

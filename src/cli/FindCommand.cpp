@@ -2,10 +2,13 @@
 #include "cli/TabSeparated.h"
 
 #include "catalogue/CatalogueFind.h"
+#include "catalogue/PathAllowance.h"
+#include "catalogue/ResultBudget.h"
 #include "catalogue/StreamedSearch.h"
 #include "search/Search.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -16,14 +19,30 @@ const char* const FindUsage = "usage: dklist find [--json] LIST MASK\n"
                               "       dklist find [--json] MASK LIST LIST...\n"
                               "       dklist find [--json] --in FOLDER MASK [LIST...]";
 
+// The message for a search whose paths passed PathBytesAllowed.
+std::string PathsTooLongMessage(const std::string& list, std::uint64_t records) {
+    return "find: " + list + ": the results' paths pass " +
+           std::to_string(PathBytesAllowed(records) >> 20) + " MiB, more than a list of " +
+           std::to_string(records) +
+           " records may spell out (its folders nest too deep to print their paths)";
+}
+
 // One list searched as the window searches it, its rows printed to the
 // session's Out; returns the exit status.
 int FindInList(CliSession& session, const std::string& list, const std::string& mask, bool json) {
     if (!session.Open(list))
         return 1;
-    if (RunSearch(session.Browse, session.List, session.Bytes(mask)).Code ==
-        SearchCode::OutOfMemory)
-        return session.Fail("find: the results do not fit in memory");
+    const std::uint64_t records = session.List.Records().NodeCount();
+    const std::size_t memory = DefaultPathBytesLimit();
+    const std::uint64_t allowed = PathBytesAllowed(records);
+    const SearchCode searched =
+        RunSearch(session.Browse, session.List, session.Bytes(mask),
+                  static_cast<std::size_t>(std::min<std::uint64_t>(memory, allowed)))
+            .Code;
+    if (searched == SearchCode::PathsTooLong && allowed < memory)
+        return session.Fail(PathsTooLongMessage(list, records));
+    if (searched == SearchCode::OutOfMemory || searched == SearchCode::PathsTooLong)
+        return session.Fail("find: " + list + ": the results do not fit in memory");
     for (std::size_t row = 0; row < session.Browse.Shown.RowCount(); ++row) {
         if (!json) {
             *session.Out << RowLine(session, row) << "\n";
@@ -37,49 +56,67 @@ int FindInList(CliSession& session, const std::string& list, const std::string& 
 }
 
 // One list of several, searched as it is read without building its tree;
-// its rows as FindInList prints them, each after the list's path.
+// its matches wait in `found` for their turn, its messages in the outcome.
 ListOutput FindWhileReading(const CliSession& session, const std::string& list,
-                            const std::string& maskBytes, bool json) {
+                            const std::string& maskBytes, ResultBudget& budget, std::size_t item,
+                            std::optional<StreamedMatches>& found) {
     std::ostringstream err;
     CliSession one;
     session.PrepareWorker(one, err);
     ListOutput outcome;
-    const StreamedMatches found = SearchWhileReading(list, maskBytes, one.List.Codec());
-    if (found.TooLarge)
-        outcome.Failed = one.Fail("find: the results do not fit in memory") != 0;
-    else if (!found.Read.Done())
-        outcome.Failed = one.FailOpen(found.Read, list) != 0;
+    found.emplace(SearchWhileReading(list, maskBytes, one.List.Codec(), budget, item));
+    if (found->PathsTooLong)
+        outcome.Failed = one.Fail(PathsTooLongMessage(list, found->RecordsRead)) != 0;
+    else if (found->TooLarge)
+        outcome.Failed = one.Fail("find: " + list + ": the results do not fit in memory") != 0;
+    else if (!found->Read.Done())
+        outcome.Failed = one.FailOpen(found->Read, list) != 0;
+    outcome.Err = err.str();
+    return outcome;
+}
+
+// The rows of one list of several, each as FindInList prints it after the
+// list's path, straight to Out: no list's output is ever held as text.
+void PrintMatches(const CliSession& session, const std::string& list, const StreamedMatches& found,
+                  bool json) {
+    std::ostream& out = *session.Out;
+    const std::string listField = TabField(list) + "\t";
     for (std::size_t row = 0; row < found.Rows.size(); ++row) {
         const std::string_view path = found.Paths[row];
         const std::string_view caption =
             path.size() >= found.CaptionSkip ? path.substr(found.CaptionSkip) : std::string_view();
         if (!json) {
-            outcome.Out += TabField(list) + "\t" + RowLine(one, caption, found.Rows[row]) + "\n";
+            out << listField << RowLine(session, caption, found.Rows[row]) << '\n';
             continue;
         }
         JsonLine line;
         line.Text("list", list);
-        AppendEntryJson(one, &caption, *found.Rows[row], line);
-        outcome.Out += line.Line();
+        AppendEntryJson(session, &caption, *found.Rows[row], line);
+        out << line.Line();
     }
-    outcome.Err = err.str();
-    return outcome;
 }
 
-// Several lists searched side by side, one worker per core; each list's rows
-// print in the order the lists were named.
+// Several lists searched side by side, one worker per core, under one
+// budget for what waits to be printed; each list's rows print, from the
+// calling thread, in the order the lists were named.
 int FindInLists(CliSession& session, const std::vector<std::string>& lists, const std::string& mask,
                 bool json) {
     bool someFailed = false;
     const std::string maskBytes = session.Bytes(mask);
+    ResultBudget budget;
+    std::vector<std::optional<StreamedMatches>> found(lists.size());
     RunInOrder(
         lists.size(), 0,
-        [&](std::size_t item) { return FindWhileReading(session, lists[item], maskBytes, json); },
-        [&](std::size_t, ListOutput& outcome) {
-            *session.Out << outcome.Out;
+        [&](std::size_t item) {
+            return FindWhileReading(session, lists[item], maskBytes, budget, item, found[item]);
+        },
+        [&](std::size_t item, ListOutput& outcome) {
+            PrintMatches(session, lists[item], *found[item], json);
+            found[item].reset();
             *session.Err << outcome.Err;
             someFailed |= outcome.Failed;
-        });
+        },
+        [&](std::size_t item) { budget.SetHead(item); });
     session.Out->flush();
     return someFailed ? 2 : 0;
 }

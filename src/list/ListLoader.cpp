@@ -46,9 +46,12 @@ Result<LoadCode> Walk(const std::string& listPath, RecordWalk& walk, InflateOn w
     error = unpacked.Code;
     if (unpacked.Code == ContainerCode::ArchiveUnreadable)
         return Failure(LoadCode::ArchiveUnreadable, unpacked.Detail);
-    // The walk stops taking data only when memory ran out.
-    if (unpacked.Code == ContainerCode::Stopped || unpacked.Code == ContainerCode::OutOfMemory)
-        return Failure(LoadCode::DataTruncated, NotEnoughMemory);
+    // The walk stops taking data only when memory ran out; the unpacking may
+    // not hear of it when the data was all in by then, and the tree then
+    // looks cut short.
+    if (unpacked.Code == ContainerCode::Stopped || unpacked.Code == ContainerCode::OutOfMemory ||
+        walk.OutOfMemory())
+        return Failure(LoadCode::OutOfMemory, NotEnoughMemory);
     if (!unpacked.Done())
         return Failure(LoadCode::UnpackFailed, ContainerFailureText(unpacked));
     if (walking.Empty())
@@ -87,7 +90,7 @@ Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
         if (!loaded.Done())
             return loaded;
         if (!reader.Finish(document).Done())
-            return Failure(LoadCode::DataTruncated, NotEnoughMemory);
+            return Failure(LoadCode::OutOfMemory, NotEnoughMemory);
         document->SetSource(std::move(source));
         return loaded;
     }
@@ -105,6 +108,9 @@ std::string LoadMessage(const LocaleTexts& texts, LoadCode error, const std::str
         return texts.Message(message::FileEmpty);
     case LoadCode::DataTruncated:
         return texts.Message(message::LoadError);
+    case LoadCode::OutOfMemory:
+        // Not "perhaps it is corrupted": nothing wrong was found in the list.
+        return texts.Note(note::ListOutOfMemory) + listPath;
     }
     return {};
 }

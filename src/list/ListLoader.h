@@ -19,7 +19,8 @@ enum class LoadCode {
     ArchiveUnreadable, // missing, unreadable, not a ZIP archive
     UnpackFailed,      // the archive holds no usable single entry
     DataFileEmpty,     // the list data is empty
-    DataTruncated,     // the data ends inside the header or a record, or memory ran out
+    DataTruncated,     // the data ends inside the header or a record
+    OutOfMemory,       // the list is whole as far as it was read, but memory ran out
 };
 
 // Opens a list file: inflates its data straight into the tree as it comes,
@@ -38,7 +39,7 @@ Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
 
 // Inflates the list's data into `walk` and says how that went, with the
 // same codes and details an open gives: a walk that stopped ran out of
-// memory; data that ends before the tree does is DataTruncated.
+// memory (OutOfMemory); data that ends before the tree does is DataTruncated.
 // `beforeRead` is as for LoadList.
 Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk,
                           InflateOn where = InflateOn::OwnThread,

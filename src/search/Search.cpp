@@ -71,7 +71,7 @@ Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::str
                 // PathList keeps 32-bit lengths; no real path comes near that.
                 pathBytes += current.size();
                 if (pathBytes > pathBytesLimit || current.size() > UINT32_MAX)
-                    return Result<SearchCode>::Failed(SearchCode::OutOfMemory);
+                    return Result<SearchCode>::Failed(SearchCode::PathsTooLong);
                 results.push_back(entry);
                 paths.push_back(current);
             }

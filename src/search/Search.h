@@ -20,9 +20,10 @@ namespace dk {
 std::string SearchBaseOf(std::string_view rootName);
 
 enum class SearchCode {
-    Done,        // the result view shows what was found (perhaps nothing)
-    NotRun,      // no list is open, or the mask is empty: nothing changed
-    OutOfMemory, // the results or their paths do not fit in memory
+    Done,         // the result view shows what was found (perhaps nothing)
+    NotRun,       // no list is open, or the mask is empty: nothing changed
+    OutOfMemory,  // memory ran out
+    PathsTooLong, // the results' paths pass the limit the caller set
 };
 
 // Appends to `results` every entry below `node` whose Name fits `mask`, and
@@ -30,8 +31,9 @@ enum class SearchCode {
 // each Name on the way down. `node` itself is not tested. The walk is in
 // pre-order, each folder before what it holds, siblings in the current order
 // of their Children; a file record with children is walked like a folder.
-// When the paths would exceed `pathBytesLimit`, or memory runs out, the walk
-// stops with OutOfMemory and the lists hold what was found so far.
+// When the paths would exceed `pathBytesLimit` the walk stops with
+// PathsTooLong, when memory runs out with OutOfMemory; the lists hold what
+// was found so far.
 Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
                                   PathList& paths, std::vector<ListNode*>& results,
                                   std::size_t pathBytesLimit = DefaultPathBytesLimit());
@@ -46,7 +48,7 @@ inline bool MaskStartsSearch(std::string_view typedMask) {
 // bytes, as typed): search mode on, the whole list below the root searched
 // with the mask less its first "*", found folders put before found files,
 // and the result view shown; when the results do not fit (OutOfMemory) it
-// shows none. SearchMask keeps the normalised mask, SearchBase the base of
+// shows none (so for PathsTooLong). SearchMask keeps the normalised mask, SearchBase the base of
 // the captions.
 Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string typedMask,
                              std::size_t pathBytesLimit = DefaultPathBytesLimit());

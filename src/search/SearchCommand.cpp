@@ -23,7 +23,8 @@ void RunSearchCommand(SearchHost& host, SearchDialog& dialog) {
     Result<SearchCode> found;
     host.ReplaceRows([&] { found = RunSearch(browse, list, mask); });
     host.CloseBusyWindow();
-    if (found.Code == SearchCode::OutOfMemory)
+    // The window's limit on paths is the memory it will give them.
+    if (found.Code == SearchCode::OutOfMemory || found.Code == SearchCode::PathsTooLong)
         host.ShowMessage(message::Error, " - " + QString::fromStdString(host.CommandTexts().Note(
                                                      note::ResultsTooLarge)));
 }

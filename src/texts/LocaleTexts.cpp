@@ -104,7 +104,8 @@ const TableTexts& NoteTable() {
          "Сохранить список из того, что известно программе, очистив эти байты?",
          "Не найден файл: ", "Ошибка", "Прогресс печати",
          "строки для печати не помещаются в памяти", "Не удалось начать печать документа",
-         "Экспорт не записывает поверх самого списка: ", "Объектов: %1 (%2)",
+         "Экспорт не записывает поверх самого списка: ",
+         "Недостаточно памяти, чтобы открыть список - ", "Объектов: %1 (%2)",
          "Выделено: %1 (%2)", "Нужно: %1 (%2)", "Не нужно: %1 (%2)", "Найдено: %1",
          "Ничего не найдено"},
         {"the results do not fit in memory",
@@ -115,9 +116,9 @@ const TableTexts& NoteTable() {
          "Save the list from what this program holds, with those bytes cleared?",
          "File not found ", "Error", "Printing", "the lines to print do not fit in memory",
          "The printer cannot start the document",
-         "An export does not write over the list itself: ", "Entries: %1 (%2)",
-         "Selected: %1 (%2)", "Required: %1 (%2)", "Useless: %1 (%2)", "Found: %1",
-         "Nothing found"}};
+         "An export does not write over the list itself: ",
+         "Not enough memory to open the list - ", "Entries: %1 (%2)", "Selected: %1 (%2)",
+         "Required: %1 (%2)", "Useless: %1 (%2)", "Found: %1", "Nothing found"}};
     return table;
 }
 // clang-format on

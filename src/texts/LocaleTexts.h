@@ -98,7 +98,8 @@ namespace note {
 enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
     ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList,
-    ShownEntries, SelectedEntries, NeededEntries, NotNeededEntries, FoundEntries, NothingFound
+    ListOutOfMemory, ShownEntries, SelectedEntries, NeededEntries, NotNeededEntries,
+    FoundEntries, NothingFound
 };
 }
 // clang-format on

@@ -11,6 +11,7 @@ namespace {
 TEST(StreamedSearch, MatchesAtAnyDepthKeepTheirFieldsAndPaths) {
     test::TempDir dir;
     const std::string path = dir / "deep.dk";
+    ResultBudget budget;
     ASSERT_TRUE(test::Describe(R"(
 D a1
   D a2
@@ -19,7 +20,7 @@ D a1
 F a5
 )")
                     .WriteListFile(path));
-    const StreamedMatches found = SearchWhileReading(path, "a", test::Cp1251());
+    const StreamedMatches found = SearchWhileReading(path, "a", test::Cp1251(), budget);
     ASSERT_TRUE(found.Read.Done()) << found.Read.Detail;
     ASSERT_EQ(found.Rows.size(), 5u);
     EXPECT_EQ(found.Rows[0]->Name(), "a1");

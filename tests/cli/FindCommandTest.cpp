@@ -2,9 +2,14 @@
 #include "TestSupport.h"
 #include "cli/Commands.h"
 
+#include "Synthetic.h"
+#include "list/ListPacking.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace dk::cli {
 namespace {
@@ -124,6 +129,44 @@ TEST_F(FindInLists, ReportsListsThatCannotBeOpenedAndSearchesTheOthers) {
     const Outcome none = test::RunDklist(RunFind, {"--in", dir / "sub/deeper", "zzz"});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
+}
+
+// Over several lists a message is of no use unless it says which list it is
+// about; and a list that did not fit in memory is not called damaged.
+TEST_F(FindInLists, EveryMessageNamesItsListAndMemoryIsNotDamage) {
+    const std::string empty = dir / "empty.dk", cut = dir / "cut.dk", big = dir / "big.dk";
+    ASSERT_TRUE(mkdk::WriteListFile({}, empty));
+    std::vector<std::uint8_t> data = test::Describe("D a\n  F b\n").Data();
+    data.resize(data.size() - 100);
+    ASSERT_TRUE(mkdk::WriteListFile(data, cut));
+    const Outcome run = test::RunDklist(RunFind, {"b", empty, cut, disk2});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "dklist: File is empty! - " + empty + "\n" +
+                           "dklist: Error loading file! Perhaps it is corrupted - " + cut +
+                           " (the data ends early)\n");
+
+    // Memory runs out while the lists are read: a program limited to 100 MB
+    // of address space, and two lists whose matches together want more.
+    mkdk::SyntheticShape shape;
+    shape.records = 300000;
+    shape.fanout = 30;
+    shape.depth = 8;
+    shape.folderShare = 0.2;
+    ASSERT_TRUE(
+        PackList(
+            [&](DataOutput& data) { return mkdk::WriteSynthetic(shape, test::Cp1251(), data); },
+            big, PackOptions{})
+            .Done());
+    const std::string out = dir / "out", err = dir / "err";
+    const std::string command = "ulimit -v 100000; exec '" DKLIST_PROGRAM "' find doc '" + big +
+                                "' '" + big + "' >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string line = "dklist: Not enough memory to open the list - " + big + "\n";
+    // The second list may fit once the first gave its memory back.
+    const std::string said = test::ReadText(err);
+    EXPECT_TRUE(said == line || said == line + line) << said;
 }
 
 // Several lists are searched as they are read, without their trees; what is

@@ -325,7 +325,8 @@ std::string CompareStreamedSearch(const std::string& listPath, const Result<Load
     if (list && list->Root()->Children.size() > 0 && list->Root()->Children[0]->Record->HasName())
         mask = list->Root()->Children[0]->Record->Name().substr(0, 1);
     const auto codec = TextCodec::Create(DefaultEncoding);
-    const StreamedMatches streamed = SearchWhileReading(listPath, mask, *codec);
+    ResultBudget budget;
+    const StreamedMatches streamed = SearchWhileReading(listPath, mask, *codec, budget);
     if (!list)
         return streamed.Read.Code == opened.Code && streamed.Rows.empty()
                    ? std::string()
@@ -336,6 +337,10 @@ std::string CompareStreamedSearch(const std::string& listPath, const Result<Load
     ListNode& root = *list->Root();
     ListFolder(browse.Shown, std::string(root.Record->Name()) + "*", root, {});
     const bool fits = RunSearch(browse, *list, mask).Done();
+    // The catalogue's limit on paths follows the list's size, the window's
+    // its memory: only the catalogue's can be the tighter.
+    if (streamed.PathsTooLong)
+        return std::string();
     if (!fits || streamed.TooLarge)
         return fits == !streamed.TooLarge ? std::string() : "the searches disagree on fitting";
     const SearchState& search = browse.Search;

@@ -274,7 +274,9 @@ TEST(RecordWalk, WalkListFeedsTheWalkTheListsData) {
         walk.refuseAt = c.refuse ? Pick(random, c.records) : None;
         const Result<LoadCode> walked = WalkList(list, walk, c.where);
         const std::size_t arrived = std::min(c.records, (cut - HeaderBytes) / ListRecord::Bytes);
-        EXPECT_EQ(walked.Code, c.cut || c.refuse ? LoadCode::DataTruncated : LoadCode::Done)
+        EXPECT_EQ(walked.Code, c.refuse ? LoadCode::OutOfMemory
+                               : c.cut  ? LoadCode::DataTruncated
+                                        : LoadCode::Done)
             << walked.Detail;
         EXPECT_EQ(Difference(walk.events, Expected(all, arrived, walk.refuseAt)), "");
     }

@@ -161,7 +161,7 @@ TEST(Search, AChainAsDeepAsTheListIsWalkedWithoutRecursion) {
     // Every folder matching would make paths whose bytes grow with the square
     // of the depth: the search gives up cleanly instead of exhausting memory.
     BrowseState& browse = searched.browse;
-    EXPECT_EQ(RunSearch(browse, searched.list, "n", 1'000'000).Code, SearchCode::OutOfMemory);
+    EXPECT_EQ(RunSearch(browse, searched.list, "n", 1'000'000).Code, SearchCode::PathsTooLong);
     EXPECT_TRUE(browse.Shown.SearchMode);
     EXPECT_EQ(browse.Shown.RowCount(), 0u);
     EXPECT_TRUE(browse.Search.SearchResults.empty());
