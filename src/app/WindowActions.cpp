@@ -34,7 +34,7 @@ std::span<const WindowAction> WindowActions() {
         {.name = "upAction", .entry = caption::Up, .icon = "go-up",
          .fallbackIcon = QStyle::SP_ArrowUp,
          .run = [](MainWindow& window) { window.goUp(); },
-         .shortcut = QKeyCombination(Qt::Key_Backspace),
+         .shortcut = QKeyCombination(Qt::Key_Backspace), .otherShortcut = Qt::ALT | Qt::Key_Up,
          .button = "upButton", .left = 158, .width = 52},
         {.name = "searchAction", .entry = caption::Find, .icon = "edit-find",
          .fallbackIcon = QStyle::SP_FileDialogContentsView,
@@ -76,6 +76,10 @@ std::span<const WindowAction> WindowActions() {
         {.name = "commentAction", .entry = caption::Comment,
          .run = [](MainWindow& window) { window.comment(); },
          .menuItem = "commentItem"},
+        // Closing asks about unsaved changes as the close button does.
+        {.name = "quitAction", .entry = -1,
+         .run = [](MainWindow& window) { window.close(); },
+         .shortcut = Qt::CTRL | Qt::Key_Q},
     };
     // clang-format on
     return actions;

@@ -20,6 +20,7 @@ struct WindowAction {
     QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;
     void (*run)(MainWindow&) = nullptr;
     QKeyCombination shortcut = {};
+    QKeyCombination otherShortcut = {}; // a second key, as other programs have it
     // The toolbar button: its object name, left edge and width (the Russian
     // texts need a wider About button).
     const char* button = nullptr;

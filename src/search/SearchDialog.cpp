@@ -52,7 +52,9 @@ void SearchDialog::showEvent(QShowEvent* event) {
 }
 
 void SearchDialog::prepareToShow() {
-    maskEdit->clear();
+    // The last mask is offered again, selected so typing replaces it.
+    maskEdit->setText(searchMask_);
+    maskEdit->selectAll();
     maskEdited();
     maskEdit->setFocus();
     setWindowTitle(CaptionText(texts_, caption::Find));

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 
 namespace dk {
 namespace {
@@ -53,6 +54,48 @@ TEST_F(Keyboard, EveryCommandHasItsShortcut) {
     EXPECT_EQ(Rows(), QStringList({"..", "B", "a.txt"}));
     Press(List(), Qt::Key_Right, Qt::AltModifier);
     EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
+    // Alt+Up goes up as well, as in file managers.
+    DoubleClickRow(0);
+    Press(List(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(Rows(), QStringList({"A", "Z", "top.txt"}));
+
+    // Ctrl+Q closes the window, asking about unsaved changes first.
+    ClickRow(2);
+    QTest::mouseClick(Button("neededButton"), Qt::LeftButton);
+    prompts.answers = {QMessageBox::Cancel};
+    Press(List(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(form->isVisible()) << "cancelled";
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    prompts.answers = {QMessageBox::No};
+    Press(List(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Keyboard, TheSearchDialogOffersTheLastMaskAndEscapeClosesIt) {
+    Start({MakeList("photos.dk")});
+    QStringList offered;
+    bool closed = false;
+    auto search = [&](const QString& typed, bool escape) {
+        test::WhenModal([&, typed, escape](QWidget* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>("maskEdit");
+            offered << edit->text() + "|" + edit->selectedText();
+            if (escape) {
+                QTest::keyClick(edit, Qt::Key_Escape);
+                closed = !dialog->isVisible();
+                return;
+            }
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        Action("searchAction")->trigger();
+    };
+    search("*.txt", false);
+    search("", true);
+    EXPECT_EQ(offered, QStringList({"|", "*.txt|*.txt"})) << "offered whole, selected";
+    EXPECT_TRUE(closed);
+    search("top*", false);
+    EXPECT_EQ(offered.value(2), "*.txt|*.txt");
+    EXPECT_EQ(Rows(), QStringList({"top.txt"})) << "typing replaced the offered mask";
 }
 
 TEST_F(Keyboard, ArrowKeysInTheTreeListTheFolderTheyReach) {
