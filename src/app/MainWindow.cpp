@@ -2,6 +2,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/ScreenFit.h"
+#include "app/ToolbarOverflow.h"
 #include "app/WindowActions.h"
 #include "app/WindowSettings.h"
 #include "browse/ElidedCells.h"
@@ -95,7 +96,13 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     int toolbarEnd = 0;
     for (const QWidget* button : toolbar_->findChildren<QToolButton*>())
         toolbarEnd = std::max(toolbarEnd, button->x() + button->width());
-    setMinimumSize(toolbarEnd + 15, 201);
+    // On a screen too small for that (a large interface scale), the window
+    // fits the screen and the toolbar's last buttons move into its "»" menu.
+    new ToolbarOverflow(*toolbar_);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, toolbarEnd + 15, 201);
+    setMinimumSize(std::min(toolbarEnd + 15, screen.width()), 201);
     const bool restored =
         WindowSettings::Restore(*this, *splitter_, *detailList_->horizontalHeader());
     FitToScreen(*this, !restored);
@@ -156,6 +163,8 @@ void MainWindow::CreateActions() {
                 entry.icon, QApplication::style()->standardIcon(entry.fallbackIcon)));
         if (entry.shortcut != QKeyCombination())
             action->setShortcut(QKeySequence(entry.shortcut));
+        if (entry.otherShortcut != QKeyCombination())
+            action->setShortcuts({QKeySequence(entry.shortcut), QKeySequence(entry.otherShortcut)});
         addAction(action);
         const auto run = entry.run;
         connect(action, &QAction::triggered, this, [this, run] { Guarded([&] { run(*this); }); });
@@ -246,7 +255,8 @@ void MainWindow::CreateList() {
     detailList_->setTextElideMode(Qt::ElideMiddle);
     detailList_->setItemDelegate(new ElidedCellDelegate(detailList_));
     columns->setHighlightSections(false);
-    columns->setStretchLastSection(false);
+    // The comments run to the window's edge.
+    columns->setStretchLastSection(true);
     const int widths[] = {150, 87, 121, 120, 70, 139};
     for (int column = 0; column < ColumnCount; ++column)
         columns->resizeSection(column, widths[column]);
@@ -526,6 +536,21 @@ void MainWindow::showAbout() {
     aboutDialog_->exec();
 }
 
+void MainWindow::FitNameColumn(bool resultView) {
+    // A hit's name is its whole path below the search base: the result view
+    // gives the column half the list, and a listing gets its width back.
+    QHeaderView* columns = detailList_->horizontalHeader();
+    if (resultView == listingNameWidth_.has_value())
+        return;
+    if (resultView) {
+        listingNameWidth_ = columns->sectionSize(NameColumn);
+        columns->resizeSection(NameColumn,
+                               std::max(*listingNameWidth_, detailList_->viewport()->width() / 2));
+    } else {
+        columns->resizeSection(NameColumn, *std::exchange(listingNameWidth_, std::nullopt));
+    }
+}
+
 void MainWindow::UpdateStatusSoon() {
     // A drag over many rows changes the selection at every step; the sizes
     // are added once the events of the moment have run.
@@ -554,6 +579,12 @@ void MainWindow::UpdateStatus() {
     figures.Selected = SelectedTotals(shown, SelectedRows());
     figures.Marks = markTotals_;
     status_->Show(texts_, figures);
+    FitNameColumn(figures.SearchMode);
+    // Export and print write the list's folders; a result view has none of
+    // its own, so they wait until a folder is listed again.
+    if (!LongOperationRunning())
+        for (const char* name : {"printAction", "exportAction"})
+            ActionNamed(name)->setEnabled(!figures.SearchMode);
     // Qt puts the "*" where "[*]" stands while the window is marked modified.
     const std::string& path = list_.Path();
     setWindowTitle(list_.Root() && !path.empty()

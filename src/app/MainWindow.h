@@ -114,6 +114,7 @@ private:
     // marks are counted again only once they may have changed.
     void UpdateStatus();
     void UpdateStatusSoon();
+    void FitNameColumn(bool resultView);
     QString HintText(const Hint& hint) const;
 
     // What the commands use of the window.
@@ -174,6 +175,8 @@ private:
     const ListNode* markTotalsRoot_ = nullptr;
     bool marksChanged_ = false;
     bool statusPending_ = false;
+    // The name column's width in listings, kept while a result view shows.
+    std::optional<int> listingNameWidth_;
 
     // How the next open finds its file: the command line's list at the first
     // show, or else the Open dialog.

@@ -52,9 +52,12 @@ bool ElidedCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    if (IsCut(option, index))
-        QToolTip::showText(event->globalPos(), CellOption(option, index).text, view->viewport(),
-                           view->visualRect(index));
+    // A cut cell tells its whole text; a cell with a tip of its own (a
+    // size's exact bytes) tells that.
+    const QString own = index.data(Qt::ToolTipRole).toString();
+    if (IsCut(option, index) || !own.isEmpty())
+        QToolTip::showText(event->globalPos(), own.isEmpty() ? CellOption(option, index).text : own,
+                           view->viewport(), view->visualRect(index));
     else
         QToolTip::hideText();
     return true;

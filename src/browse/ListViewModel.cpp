@@ -1,5 +1,8 @@
 #include "browse/ListViewModel.h"
 
+#include "list/ExtendedSize.h"
+#include "texts/SizeTexts.h"
+
 #include "browse/FileIcons.h"
 #include "browse/ListingTexts.h"
 #include "browse/RowColours.h"
@@ -112,7 +115,22 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::TextAlignmentRole)
         return int(ColumnAlignment(column));
+    if (role == Qt::ToolTipRole && column == SizeColumn)
+        return SizeToolTip(row);
     return {};
+}
+
+QVariant ListViewModel::SizeToolTip(std::size_t row) const {
+    // The column rounds to kilobytes; the tip tells the bytes, and the size
+    // as read at a glance.
+    const ListNode* entry = shown_.EntryAt(row);
+    if (!entry)
+        return {};
+    const auto size = entry->Record->SizeBytes();
+    const std::optional<std::uint64_t> bytes = ExtendedToCount(size.data());
+    if (!bytes)
+        return {};
+    return ExactSizeText(*bytes) + QStringLiteral(" (") + ShortSizeText(*bytes) + u')';
 }
 
 Qt::Alignment ListViewModel::ColumnAlignment(int column) {

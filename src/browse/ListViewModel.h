@@ -58,6 +58,7 @@ protected:
     ShownList& shown_;
 
 private:
+    QVariant SizeToolTip(std::size_t row) const;
     QIcon RowIconAt(std::size_t row) const;
     void ApplySort();
 

@@ -589,6 +589,12 @@ TEST_F(Commands, TheTitleAndTheStatusBarTellWhatIsShownSelectedAndMarked) {
         SearchFor("*.none");
         Action("searchAction")->trigger();
         EXPECT_EQ(status().value(0), c.nothingFound) << c.language;
+        // The result view has no folders to export or print.
+        EXPECT_FALSE(Action("exportAction")->isEnabled());
+        EXPECT_FALSE(Action("printAction")->isEnabled());
+        ClickTree(Node(""));
+        EXPECT_TRUE(Action("exportAction")->isEnabled()) << "a folder is listed again";
+        EXPECT_TRUE(Action("printAction")->isEnabled());
         form.reset();
         std::filesystem::remove(list);
     }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 namespace dk {
@@ -153,13 +154,30 @@ F short.txt size=1
         QApplication::sendEvent(List()->viewport(), &event);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(tipAt(size), QString());
+    EXPECT_EQ(tipAt(size), QString::fromUtf8("1\u00a0024 (1,0 кБ)")) << "a size tells its bytes";
     EXPECT_EQ(tipAt(path), path.data().toString());
     EXPECT_EQ(tipAt(ListModel().index(0, CreatedColumn)), QString()) << "\"----\" fits";
 
     // A wide enough column shows the whole path and has no tooltip.
     List()->horizontalHeader()->resizeSection(NameColumn, 900);
     EXPECT_EQ(tipAt(path), QString());
+}
+
+TEST_F(DetailList, ASortedColumnKeepsItsWholeCaption) {
+    Start({MakeList("sizes.dk", Sizes)});
+    QHeaderView* header = List()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(SizeColumn) + 20, 5));
+    ASSERT_EQ(header->sortIndicatorSection(), SizeColumn);
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.state |= QStyle::State_Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(SizeColumn), header->height());
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.text = ListModel().headerData(SizeColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+    EXPECT_GE(label.width(), header->fontMetrics().horizontalAdvance(option.text))
+        << "\"" << option.text.toStdString() << "\" beside the arrow";
 }
 
 TEST_F(DetailList, HeadersAlignAsTheirColumns) {

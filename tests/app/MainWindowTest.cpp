@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace dk {
 namespace {
@@ -65,8 +66,15 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
     for (int c = 0; c < 6; ++c) {
         EXPECT_EQ(ListModel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QString(columns[c]));
-        EXPECT_EQ(List()->horizontalHeader()->sectionSize(c), widths[c]);
+        if (c < 5) {
+            EXPECT_EQ(List()->horizontalHeader()->sectionSize(c), widths[c]);
+        }
     }
+    // The comments run to the window's edge.
+    QHeaderView* header = List()->horizontalHeader();
+    EXPECT_GE(header->sectionSize(5), widths[5]);
+    EXPECT_EQ(header->sectionViewportPosition(5) + header->sectionSize(5),
+              List()->viewport()->width());
     // Headers sort on a click, but the listing opens unsorted.
     EXPECT_TRUE(List()->horizontalHeader()->sectionsClickable());
     EXPECT_TRUE(List()->horizontalHeader()->isSortIndicatorShown());
@@ -299,6 +307,37 @@ TEST_F(MainWindowTest, ALoadingListIsAnnouncedFromTheBusyWindowsFirstFrame) {
     EXPECT_GT(english, 0);
     EXPECT_EQ(russian + english, busyTexts.size()) << busyTexts.join(";").toStdString();
     EXPECT_TRUE(drawnBehind);
+}
+
+} // namespace
+} // namespace dk
+
+namespace dk {
+namespace {
+
+TEST_F(MainWindowTest, ANarrowWindowKeepsEveryToolbarCommandInReach) {
+    Start();
+    auto* more = Button("moreButton");
+    std::set<QAction*> commands;
+    for (QToolButton* button : Find<QWidget>("toolbar")->findChildren<QToolButton*>())
+        if (button != more)
+            commands.insert(button->defaultAction());
+    for (const int width : {300, 500, 1000}) {
+        // As a scale of 2 leaves a window on a 1366-pixel screen.
+        form->setMinimumWidth(0);
+        form->resize(width, 400);
+        QApplication::processEvents();
+        std::set<QAction*> reached;
+        for (QToolButton* button : Find<QWidget>("toolbar")->findChildren<QToolButton*>())
+            if (button != more && button->isVisible() &&
+                button->geometry().right() < Find<QWidget>("toolbar")->width())
+                reached.insert(button->defaultAction());
+        if (more->isVisible())
+            for (QAction* action : more->menu()->actions())
+                reached.insert(action);
+        EXPECT_EQ(reached, commands) << width;
+        EXPECT_EQ(more->isVisible(), width < 800) << width;
+    }
 }
 
 } // namespace
