@@ -14,6 +14,10 @@ void MainWindow::LoadInterfaceTexts() {
     auto caption = [&](int index) { return QString::fromStdString(texts_.Caption(index)); };
     for (const WindowAction& entry : WindowActions()) {
         QAction* action = ActionNamed(entry.name);
+        if (entry.note >= 0) {
+            action->setText(QString::fromStdString(texts_.Note(entry.note)));
+            continue;
+        }
         action->setText(caption(entry.entry));
         // A button shows the caption as it stands; Qt would drop a trailing
         // ellipsis from it.

@@ -498,6 +498,9 @@ void MainWindow::showContextMenu(const QPoint& at) {
         ShowMessage(message::NoSelection);
     for (QAction* item : contextMenuItems_)
         item->setVisible(decision.ItemsVisible);
+    // A hit's own folder is a step away only from the result view.
+    contextMenu_->findChild<QAction*>("goToFolderItem")
+        ->setVisible(decision.ItemsVisible && browse_.Shown.SearchMode);
     // A menu without items would still take the pointer and the keyboard,
     // and under X11 no later popup came up again.
     if (decision.ItemsVisible)

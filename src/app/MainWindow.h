@@ -60,6 +60,7 @@ public:
     void goBack() { navigation_.Back(); }
     void goForward() { navigation_.Forward(); }
     void goUp() { navigation_.Up(); }
+    void goToFolder() { navigation_.GoToResultFolder(); }
     void search();
     void markNeeded();
     void markNotNeeded();

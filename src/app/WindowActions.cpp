@@ -76,6 +76,9 @@ std::span<const WindowAction> WindowActions() {
         {.name = "commentAction", .entry = caption::Comment,
          .run = [](MainWindow& window) { window.comment(); },
          .menuItem = "commentItem"},
+        {.name = "goToFolderAction", .entry = -1,
+         .run = [](MainWindow& window) { window.goToFolder(); },
+         .menuItem = "goToFolderItem", .note = note::GoToFolder},
         // Closing asks about unsaved changes as the close button does.
         {.name = "quitAction", .entry = -1,
          .run = [](MainWindow& window) { window.close(); },

@@ -28,6 +28,9 @@ struct WindowAction {
     int width = 0;
     int russianWidth = 0;
     const char* menuItem = nullptr; // the context menu item's object name
+    // Its text in the note table, for a command the caption table has no
+    // row for.
+    std::int32_t note = -1;
 };
 
 // Every action of the main window, in toolbar order, then the context menu's.

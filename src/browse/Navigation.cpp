@@ -149,6 +149,37 @@ void Navigation::OpenResultRow(std::size_t row) {
     browse_.Shown.SearchMode = false;
 }
 
+void Navigation::GoToResultFolder() {
+    ShownList& shown = browse_.Shown;
+    const std::optional<std::size_t> row = view_.FirstSelectedRow();
+    ListNode* entry = row && shown.SearchMode ? shown.EntryAt(*row) : nullptr;
+    if (!entry || !entry->Parent || !view_.SelectedTreeNode())
+        return;
+    browse_.History.LastResultRow = static_cast<int>(*row);
+    browse_.History.LastResultEntry = shown.EntryPosition(*row).value_or(*row);
+    // The caption is the hit's path below the search base; the folder's is
+    // all of it before the last "\".
+    const std::string caption(shown.Caption(*row));
+    const auto slash = caption.rfind('\\');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : caption.substr(0, slash);
+    std::string relative = folder;
+    std::replace(relative.begin(), relative.end(), '\\', '*');
+    if (!relative.empty())
+        relative += '*';
+    if (FolderTreeNode* node =
+            relative.empty() ? TreeRoot() : FindTreeNode(browse_.Tree, TreeRoot(), relative))
+        view_.SelectTreeNode(node);
+    List(std::string(list_.Root()->Record->Name()) + "*" + relative,
+         browse_.Search.SearchBase + "\\" + (folder.empty() ? folder : folder + "\\"));
+    shown.SearchMode = false;
+    for (std::size_t position = 0; position < shown.CurrentEntries.size(); ++position)
+        if (shown.CurrentEntries[position] == entry) {
+            view_.SelectRow(shown.RowOfEntry(position), true);
+            return;
+        }
+}
+
 void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
     ShownList& shown = browse_.Shown;
     NavigationHistory& history = browse_.History;

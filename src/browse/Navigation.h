@@ -60,6 +60,9 @@ public:
     void TreeMouseUp(FolderTreeNode* node, bool searchModeBefore);
     void TreeClick();
     void OpenSelectedRow(); // double click, or Enter
+    // In the result view: lists the folder that holds the first selected
+    // hit, with the hit selected.
+    void GoToResultFolder();
     void Up();
     void Back();
     void Forward();

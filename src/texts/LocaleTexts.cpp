@@ -107,7 +107,7 @@ const TableTexts& NoteTable() {
          "Экспорт не записывает поверх самого списка: ",
          "Недостаточно памяти, чтобы открыть список - ", "Объектов: %1 (%2)",
          "Выделено: %1 (%2)", "Нужно: %1 (%2)", "Не нужно: %1 (%2)", "Найдено: %1",
-         "Ничего не найдено"},
+         "Ничего не найдено", "Перейти к папке"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -118,7 +118,8 @@ const TableTexts& NoteTable() {
          "The printer cannot start the document",
          "An export does not write over the list itself: ",
          "Not enough memory to open the list - ", "Entries: %1 (%2)", "Selected: %1 (%2)",
-         "Required: %1 (%2)", "Useless: %1 (%2)", "Found: %1", "Nothing found"}};
+         "Required: %1 (%2)", "Useless: %1 (%2)", "Found: %1", "Nothing found",
+         "Go to folder"}};
     return table;
 }
 // clang-format on

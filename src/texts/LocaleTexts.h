@@ -99,7 +99,7 @@ enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
     ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList,
     ListOutOfMemory, ShownEntries, SelectedEntries, NeededEntries, NotNeededEntries,
-    FoundEntries, NothingFound
+    FoundEntries, NothingFound, GoToFolder
 };
 }
 // clang-format on

@@ -186,6 +186,36 @@ TEST_F(Commands, TheContextMenuShowsItsItemsOnlyForEntries) {
     EXPECT_TRUE(popup()) << "after a popup without items";
 }
 
+TEST_F(Commands, GoToFolderListsAHitsFolderWithTheHitSelected) {
+    Start({MakeList("photos.dk")});
+    const struct {
+        const char* mask;
+        QStringList rows;
+        int selected;
+        const char* treeNode;
+    } cases[] = {
+        {"b.txt", {"..", "C", "b.txt"}, 2, "B"},
+        {"top*", {"A", "Z", "top.txt"}, 2, "photos.dk"},
+    };
+    for (const auto& c : cases) {
+        SearchFor(c.mask);
+        Action("searchAction")->trigger();
+        ClickRow(0);
+        emit List()->customContextMenuRequested(RowPoint(0));
+        QAction* item = Find<QAction>("goToFolderItem");
+        EXPECT_TRUE(item->isVisible()) << c.mask;
+        EXPECT_EQ(item->text(), "Перейти к папке");
+        ContextMenu()->hide();
+        item->trigger();
+        EXPECT_EQ(Rows(), c.rows) << c.mask;
+        EXPECT_EQ(SelectedRows(), std::vector<int>{c.selected}) << c.mask;
+        EXPECT_EQ(SelectedTreeCaption(), c.treeNode) << c.mask;
+    }
+    emit List()->customContextMenuRequested(RowPoint(2));
+    EXPECT_FALSE(Find<QAction>("goToFolderItem")->isVisible()) << "a listing is its own folder";
+    ContextMenu()->hide();
+}
+
 TEST_F(Commands, CommentThroughTheDialog) {
     Start({MakeList("photos.dk")});
     ClickRow(2); // top.txt
