@@ -1,8 +1,47 @@
 #include "marks/CommentRules.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <locale.h>
+#include <wctype.h>
 
 namespace dk {
+namespace {
+
+// A note's %1 and %2 filled in one pass, so a filled-in text is never read
+// as a placeholder.
+std::string FillIn(std::string_view note, std::string_view first, std::string_view second) {
+    std::string filled;
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        if (note[i] == '%' && i + 1 < note.size() && (note[i + 1] == '1' || note[i + 1] == '2')) {
+            filled += note[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            filled += note[i];
+        }
+    }
+    return filled;
+}
+
+// Whether a character leaves a mark on its own; the rest are named by number.
+// C.UTF-8 knows every script's characters, whatever the user's locale is, but
+// counts blanks of other widths, joiners, direction marks and combining marks
+// as graphic too.
+bool Shows(char32_t c) {
+    const bool blankOrFormat = c == 0xA0 || c == 0xAD || c == 0x1680 || c == 0x180E ||
+                               (c >= 0x0300 && c <= 0x036F) || (c >= 0x2000 && c <= 0x200F) ||
+                               (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) ||
+                               c == 0x3000 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+                               (c >= 0xE0000 && c <= 0xE01EF);
+    if (blankOrFormat)
+        return false;
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (unicode)
+        return iswgraph_l(static_cast<wint_t>(c), unicode) != 0;
+    return c > U' ' && c < 0x7F;
+}
+
+} // namespace
 
 CommentSelection CheckCommentSelection(const ShownList& shown,
                                        const std::vector<std::size_t>& selectedRows) {
@@ -68,6 +107,32 @@ std::optional<std::string> AcceptCommentText(std::string_view typedUtf8) {
 
 bool CommentFits(const TextCodec& codec, std::string_view acceptedUtf8) {
     return codec.Encode(acceptedUtf8).size() <= MaxCommentBytes;
+}
+
+std::string NameCharacters(std::u32string_view characters, std::size_t most) {
+    std::string named;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (i > 0)
+            named += ' ';
+        if (i == most) {
+            named += "\u2026";
+            break;
+        }
+        const char32_t c = characters[i];
+        if (Shows(c)) {
+            AppendUtf8(named, c);
+        } else {
+            char number[16];
+            std::snprintf(number, sizeof(number), "U+%04X", static_cast<unsigned>(c));
+            named += number;
+        }
+    }
+    return named;
+}
+
+std::string UnheldCharactersNote(const LocaleTexts& texts, const TextCodec& codec,
+                                 std::u32string_view unheld, std::size_t most) {
+    return FillIn(texts.Note(note::CommentUnheld), codec.Name(), NameCharacters(unheld, most));
 }
 
 std::string CommentBytes(const TextCodec& codec, std::string_view acceptedUtf8) {

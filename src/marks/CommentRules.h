@@ -56,6 +56,16 @@ inline constexpr std::size_t MaxCommentBytes = ListRecord::CommentSize - 1;
 // Whether an accepted text fits the Comment field in the list's code page.
 bool CommentFits(const TextCodec& codec, std::string_view acceptedUtf8);
 
+// Characters for a message, blank-separated: each as it is, or as U+XXXX when
+// it shows nothing by itself (a control or format character, a blank). After
+// `most` characters an ellipsis stands for the rest.
+std::string NameCharacters(std::u32string_view characters, std::size_t most = SIZE_MAX);
+
+// The interface's note that the list's code page cannot hold `unheld`, which
+// it names (at most `most` of them), in the language of `texts`.
+std::string UnheldCharactersNote(const LocaleTexts& texts, const TextCodec& codec,
+                                 std::u32string_view unheld, std::size_t most = SIZE_MAX);
+
 // An accepted text as the bytes the Comment field holds: in the list's code
 // page, "?" for a character it cannot hold, and no more than the 255 bytes
 // before the field's terminator, cut between characters.

@@ -104,7 +104,8 @@ const TableTexts& NoteTable() {
          "Сохранить список из того, что известно программе, очистив эти байты?",
          "Не найден файл: ", "Ошибка", "Прогресс печати",
          "строки для печати не помещаются в памяти", "Не удалось начать печать документа",
-         "Экспорт не записывает поверх самого списка: "},
+         "Экспорт не записывает поверх самого списка: ",
+         "Этих символов нет в кодировке списка %1: %2"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -113,7 +114,8 @@ const TableTexts& NoteTable() {
          "Save the list from what this program holds, with those bytes cleared?",
          "File not found ", "Error", "Printing", "the lines to print do not fit in memory",
          "The printer cannot start the document",
-         "An export does not write over the list itself: "}};
+         "An export does not write over the list itself: ",
+         "The list's encoding %1 cannot hold these characters: %2"}};
     return table;
 }
 // clang-format on

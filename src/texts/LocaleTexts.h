@@ -97,7 +97,8 @@ enum : std::int32_t {
 namespace note {
 enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
-    ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList
+    ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList,
+    CommentUnheld
 };
 }
 // clang-format on

@@ -92,5 +92,20 @@ TEST(CommentRules, TheRecordGetsCodePageBytesThatFit) {
     EXPECT_EQ(a.Record->Comment(), "");
 }
 
+TEST(CommentRules, NotesNameTheCharactersInBothLanguages) {
+    LocaleTexts rus;
+    BuildInterfaceTexts(rus, "rus");
+    LocaleTexts eng;
+    BuildInterfaceTexts(eng, "eng");
+    const TextCodec& cp1251 = test::Cp1251();
+    EXPECT_EQ(UnheldCharactersNote(rus, cp1251, U"漢字✓"),
+              "Этих символов нет в кодировке списка WINDOWS-1251: 漢 字 ✓");
+    EXPECT_EQ(UnheldCharactersNote(eng, cp1251, U"漢字✓", 2),
+              "The list's encoding WINDOWS-1251 cannot hold these characters: 漢 字 …");
+    // Characters that show nothing by themselves go by their numbers.
+    EXPECT_EQ(NameCharacters(std::u32string(U"\u200B\t\u00A0") + U'\0' + U"a\u0301"),
+              "U+200B U+0009 U+00A0 U+0000 a U+0301");
+}
+
 } // namespace
 } // namespace dk
