@@ -8,6 +8,10 @@
 namespace dk {
 namespace {
 
+bool IsBreak(char32_t c) {
+    return c == U'\r' || c == U'\n';
+}
+
 // A note's %1 and %2 filled in one pass, so a filled-in text is never read
 // as a placeholder.
 std::string FillIn(std::string_view note, std::string_view first, std::string_view second) {
@@ -109,6 +113,39 @@ bool CommentFits(const TextCodec& codec, std::string_view acceptedUtf8) {
     return codec.Encode(acceptedUtf8).size() <= MaxCommentBytes;
 }
 
+std::size_t TypedCommentBytes(const TextCodec& codec, std::string_view typedUtf8) {
+    std::string joined(typedUtf8);
+    for (std::size_t at = 0; (at = joined.find("\r\n", at)) != std::string::npos;)
+        joined.erase(at, 1);
+    std::replace_if(
+        joined.begin(), joined.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return codec.Encode(joined).size();
+}
+
+std::size_t TypedCharactersWithin(const TextCodec& codec, std::u32string_view typed,
+                                  std::size_t room) {
+    std::size_t used = 0;
+    std::size_t kept = 0;
+    std::string one;
+    while (kept < typed.size()) {
+        const char32_t c = typed[kept];
+        std::size_t size = 1;
+        std::size_t length = 1;
+        if (IsBreak(c)) {
+            length = (c == U'\r' && kept + 1 < typed.size() && typed[kept + 1] == U'\n') ? 2 : 1;
+        } else {
+            one.clear();
+            AppendUtf8(one, c);
+            size = codec.Encode(one).size();
+        }
+        if (used + size > room)
+            break;
+        used += size;
+        kept += length;
+    }
+    return kept;
+}
+
 std::string NameCharacters(std::u32string_view characters, std::size_t most) {
     std::string named;
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -133,6 +170,11 @@ std::string NameCharacters(std::u32string_view characters, std::size_t most) {
 std::string UnheldCharactersNote(const LocaleTexts& texts, const TextCodec& codec,
                                  std::u32string_view unheld, std::size_t most) {
     return FillIn(texts.Note(note::CommentUnheld), codec.Name(), NameCharacters(unheld, most));
+}
+
+std::string CommentLimitNote(const LocaleTexts& texts, const TextCodec& codec) {
+    return FillIn(texts.Note(note::CommentLimitReached), std::to_string(MaxCommentBytes),
+                  codec.Name());
 }
 
 std::string CommentBytes(const TextCodec& codec, std::string_view acceptedUtf8) {

@@ -105,7 +105,9 @@ const TableTexts& NoteTable() {
          "Не найден файл: ", "Ошибка", "Прогресс печати",
          "строки для печати не помещаются в памяти", "Не удалось начать печать документа",
          "Экспорт не записывает поверх самого списка: ",
-         "Этих символов нет в кодировке списка %1: %2"},
+         "Этих символов нет в кодировке списка %1: %2",
+         "Комментарий не принят: замените или удалите эти символы.",
+         "Достигнут предел: комментарий не длиннее %1 байт в кодировке %2"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -115,7 +117,9 @@ const TableTexts& NoteTable() {
          "File not found ", "Error", "Printing", "the lines to print do not fit in memory",
          "The printer cannot start the document",
          "An export does not write over the list itself: ",
-         "The list's encoding %1 cannot hold these characters: %2"}};
+         "The list's encoding %1 cannot hold these characters: %2",
+         "The comment is not accepted: replace or remove these characters.",
+         "Limit reached: a comment holds at most %1 bytes in the encoding %2"}};
     return table;
 }
 // clang-format on

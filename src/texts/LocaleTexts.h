@@ -98,7 +98,7 @@ namespace note {
 enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
     ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList,
-    CommentUnheld
+    CommentUnheld, CommentNotAccepted, CommentLimitReached
 };
 }
 // clang-format on
