@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QTextCursor>
@@ -106,10 +107,32 @@ void CommentDialog::prepareToShow() {
     showNotes(false);
 }
 
+// The title ends with the entry's name, which is what the user checks it for:
+// the dialog widens to show it whole, up to the screen's width, and past that
+// the middle of the name gives way, keeping its start and its extension.
 void CommentDialog::fitTitle() {
-    setWindowTitle(QString::fromStdString(CommentDialogTitle(
-        texts_.CaptionTexts, texts_.Language, commentKind_, commentTarget_.toStdString())));
-    layOut(BaseWidth, 0);
+    const bool named = commentKind_ == KindFile || commentKind_ == KindFolder;
+    const QString lead = QString::fromStdString(
+        CommentDialogTitle(texts_.CaptionTexts, texts_.Language, commentKind_, ""));
+    QString target = named ? commentTarget_ : QString();
+
+    // The window manager draws the title in a face of its own beside an icon
+    // and up to three buttons: measure it bold and leave room for those.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int beside = 5 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const QScreen* shownOn = screen();
+    const int widest =
+        std::max(BaseWidth, shownOn ? shownOn->availableGeometry().width() - frame : BaseWidth);
+    const int room = widest - beside - metrics.horizontalAdvance(lead);
+    if (metrics.horizontalAdvance(target) > room)
+        target = metrics.elidedText(target, Qt::ElideMiddle, std::max(room, 0));
+
+    const QString title = lead + target;
+    setWindowTitle(title);
+    layOut(std::clamp(metrics.horizontalAdvance(title) + beside, BaseWidth, widest), 0);
 }
 
 // The edit and the buttons as they always were, the note line between them:

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -209,6 +210,29 @@ TEST(CommentDialog, CharactersTheCodePageCannotHoldAreNamedAndTheTextIsKept) {
         EXPECT_EQ(accepted.count(), 1);
         EXPECT_EQ(dialog.form.CommentText(), QStringLiteral(u"Test € №"));
     }
+}
+
+// The title is what tells the user which entry the comment is for.
+TEST(CommentDialog, TheTitleShowsTheWholeNameOrItsStartAndEnd) {
+    CommentFixture dialog("eng");
+    dialog.form.SetCommentKind('F');
+    const QString name = QStringLiteral("annual-report-northern-branch-2026.docx");
+    dialog.form.SetCommentTarget(name);
+    dialog.form.open();
+    const QString title = dialog.form.windowTitle();
+    EXPECT_TRUE(title.endsWith(" " + name)) << title.toStdString();
+    EXPECT_GE(dialog.form.width(), dialog.form.fontMetrics().horizontalAdvance(title));
+    dialog.form.reject();
+
+    const QString endless = QString("x").repeated(1000) + "-end.txt";
+    dialog.form.SetCommentTarget(QStringLiteral("start-") + endless);
+    dialog.form.open();
+    const QString cut = dialog.form.windowTitle();
+    EXPECT_TRUE(cut.startsWith(u"Enter comment Comment for File start-")) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(u"-end.txt")) << cut.toStdString();
+    EXPECT_TRUE(cut.contains(u'…')) << cut.toStdString();
+    EXPECT_LE(dialog.form.width(), dialog.form.screen()->availableGeometry().width());
+    EXPECT_GE(dialog.form.width(), dialog.form.fontMetrics().horizontalAdvance(cut));
 }
 
 } // namespace
