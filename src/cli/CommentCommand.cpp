@@ -16,6 +16,12 @@ int RunComment(CliSession& session, const Arguments& args) {
     const std::optional<std::string> accepted = AcceptCommentText(args[2]);
     if (!accepted)
         return session.Fail(session.Texts.Message(message::NoComment));
+    // Stored as "?", such characters would be lost unseen.
+    const std::u32string unheld = session.List.Codec().Unheld(*accepted);
+    if (!unheld.empty())
+        return session.Fail(
+            "comment: " + UnheldCharactersNote(session.Texts, session.List.Codec(), unheld) +
+            "; nothing was changed");
     // Cut without a word, the end of the comment would be lost unseen.
     if (!CommentFits(session.List.Codec(), *accepted))
         return session.Fail("comment: a comment holds at most " + std::to_string(MaxCommentBytes) +

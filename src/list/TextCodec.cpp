@@ -28,6 +28,10 @@ public:
     bool run(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
         return iconv(cd_, const_cast<char**>(&in), &inLeft, &out, &outLeft) != std::size_t(-1);
     }
+    // Writes what brings a code page with shift states back to its initial one.
+    bool finish(char*& out, std::size_t& outLeft) {
+        return iconv(cd_, nullptr, nullptr, &out, &outLeft) != std::size_t(-1);
+    }
 
 private:
     iconv_t cd_;
@@ -40,6 +44,31 @@ char32_t UpperCodePoint(char32_t c) {
     if (unicode)
         return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), unicode));
     return (c >= U'a' && c <= U'z') ? c - 32 : c;
+}
+
+// Whether one character survives the way into the code page and back. An
+// iconv without //TRANSLIT refuses what it cannot convert, and the way back
+// catches a converter that would still put something else in its place.
+bool HeldThrough(Converter& encoder, Converter& decoder, char32_t c) {
+    encoder.reset();
+    const char* in = reinterpret_cast<const char*>(&c);
+    std::size_t inLeft = sizeof(c);
+    char bytes[32];
+    char* out = bytes;
+    std::size_t outLeft = sizeof(bytes);
+    if (!encoder.run(in, inLeft, out, outLeft) || !encoder.finish(out, outLeft))
+        return false;
+    const std::size_t size = sizeof(bytes) - outLeft;
+    if (size == 0 || std::memchr(bytes, 0, size))
+        return false;
+    decoder.reset();
+    const char* back = bytes;
+    std::size_t backLeft = size;
+    char32_t decoded[4] = {};
+    char* decodedOut = reinterpret_cast<char*>(decoded);
+    std::size_t decodedLeft = sizeof(decoded);
+    return decoder.run(back, backLeft, decodedOut, decodedLeft) &&
+           decodedLeft == sizeof(decoded) - sizeof(char32_t) && decoded[0] == c;
 }
 
 } // namespace
@@ -197,6 +226,29 @@ std::string TextCodec::Encode(std::string_view utf8) const {
         out += found == fromUnicode_.end() ? '?' : static_cast<char>(found->second);
     }
     return out;
+}
+
+std::u32string TextCodec::Unheld(std::string_view utf8) const {
+    std::u32string unheld;
+    std::unordered_map<char32_t, bool> judged;
+    std::unique_ptr<Converter> encoder, decoder;
+    for (const char32_t c : Utf8ToCodePoints(utf8)) {
+        const auto [at, first] = judged.try_emplace(c, true);
+        if (!first)
+            continue;
+        if (singleByte_) {
+            at->second = c != 0 && fromUnicode_.count(c) != 0;
+        } else {
+            if (!encoder) {
+                encoder = std::make_unique<Converter>(name_.c_str(), "UTF-32LE");
+                decoder = std::make_unique<Converter>("UTF-32LE", name_.c_str());
+            }
+            at->second = encoder->ok() && decoder->ok() && HeldThrough(*encoder, *decoder, c);
+        }
+        if (!at->second)
+            unheld += c;
+    }
+    return unheld;
 }
 
 bool TextCodec::EqualIgnoringCase(std::string_view a, std::string_view b) const {

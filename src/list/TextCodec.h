@@ -38,6 +38,12 @@ public:
     // UTF-8 to bytes of the code page; a character it cannot hold becomes "?".
     std::string Encode(std::string_view utf8) const;
 
+    // The characters of a UTF-8 text that the code page cannot hold, each
+    // once, in the order they first appear; empty when it holds them all. A
+    // character is held when it encodes to bytes with no zero byte among them
+    // (a record's text ends there) that decode to the same character again.
+    std::u32string Unheld(std::string_view utf8) const;
+
     // Each byte upper-cased in this code page (Cyrillic included for
     // Windows-1251, "ё" to "Ё"); bytes without an upper-case form map to
     // themselves. Multi-byte code pages fold ASCII letters only.

@@ -18,10 +18,12 @@ void RunCommentCommand(CommentHost& host, CommentDialog& dialog) {
     dialog.SetCommentText(host.DecodeText(entry.Record->Comment()));
     dialog.SetCommentTarget(host.DecodeText(shown.Caption(selection.Row)));
     dialog.SetCommentKind(entry.Record->Kind());
+    dialog.SetCodec(&host.List().Codec());
     if (dialog.exec() == QDialog::Accepted) {
         ApplyComment(host.List(), entry, dialog.CommentText().toStdString());
         host.ShowComment(selection.Row, dialog.CommentText());
     }
+    dialog.SetCodec(nullptr);
     dialog.SetCommentText({});
 }
 

@@ -56,6 +56,29 @@ inline constexpr std::size_t MaxCommentBytes = ListRecord::CommentSize - 1;
 // Whether an accepted text fits the Comment field in the list's code page.
 bool CommentFits(const TextCodec& codec, std::string_view acceptedUtf8);
 
+// What a typed text takes of the Comment field: its characters in the code
+// page, a line break (CR LF, LF or CR) one byte, as it becomes at most one
+// blank. A typed text within MaxCommentBytes is thus always accepted whole.
+std::size_t TypedCommentBytes(const TextCodec& codec, std::string_view typedUtf8);
+
+// How many characters from the front of a typed text fit into `room` bytes,
+// counted as TypedCommentBytes counts them; a CR LF is kept or dropped whole.
+std::size_t TypedCharactersWithin(const TextCodec& codec, std::u32string_view typed,
+                                  std::size_t room);
+
+// Characters for a message, blank-separated: each as it is, or as U+XXXX when
+// it shows nothing by itself (a control or format character, a blank). After
+// `most` characters an ellipsis stands for the rest.
+std::string NameCharacters(std::u32string_view characters, std::size_t most = SIZE_MAX);
+
+// The interface's note that the list's code page cannot hold `unheld`, which
+// it names (at most `most` of them), in the language of `texts`.
+std::string UnheldCharactersNote(const LocaleTexts& texts, const TextCodec& codec,
+                                 std::u32string_view unheld, std::size_t most = SIZE_MAX);
+
+// The interface's note that a comment has reached MaxCommentBytes.
+std::string CommentLimitNote(const LocaleTexts& texts, const TextCodec& codec);
+
 // An accepted text as the bytes the Comment field holds: in the list's code
 // page, "?" for a character it cannot hold, and no more than the 255 bytes
 // before the field's terminator, cut between characters.

@@ -107,7 +107,10 @@ const TableTexts& NoteTable() {
          "Экспорт не записывает поверх самого списка: ",
          "Недостаточно памяти, чтобы открыть список - ", "Объектов: %1 (%2)",
          "Выделено: %1 (%2)", "Нужно: %1 (%2)", "Не нужно: %1 (%2)", "Найдено: %1",
-         "Ничего не найдено", "Перейти к папке"},
+         "Ничего не найдено", "Перейти к папке",
+         "Этих символов нет в кодировке списка %1: %2",
+         "Комментарий не принят: замените или удалите эти символы.",
+         "Достигнут предел: комментарий не длиннее %1 байт в кодировке %2"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -119,7 +122,10 @@ const TableTexts& NoteTable() {
          "An export does not write over the list itself: ",
          "Not enough memory to open the list - ", "Entries: %1 (%2)", "Selected: %1 (%2)",
          "Required: %1 (%2)", "Useless: %1 (%2)", "Found: %1", "Nothing found",
-         "Go to folder"}};
+         "Go to folder",
+         "The list's encoding %1 cannot hold these characters: %2",
+         "The comment is not accepted: replace or remove these characters.",
+         "Limit reached: a comment holds at most %1 bytes in the encoding %2"}};
     return table;
 }
 // clang-format on

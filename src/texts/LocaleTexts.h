@@ -99,7 +99,7 @@ enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
     ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList,
     ListOutOfMemory, ShownEntries, SelectedEntries, NeededEntries, NotNeededEntries,
-    FoundEntries, NothingFound, GoToFolder
+    FoundEntries, NothingFound, GoToFolder, CommentUnheld, CommentNotAccepted, CommentLimitReached
 };
 }
 // clang-format on

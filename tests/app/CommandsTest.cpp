@@ -2,6 +2,7 @@
 // window: search, marks and their colours, comments, saving and the close
 // and open prompts, export, printing and the About window, and what the
 // window refuses while a long command runs.
+#include "UiTestHelpers.h"
 #include "WindowFixture.h"
 #include "app/AboutDialog.h"
 #include "browse/FolderTreeModel.h"
@@ -257,6 +258,50 @@ TEST_F(Commands, AfterTheCommentDialogTheKeyboardIsTheListsAgain) {
     EXPECT_EQ(form->focusWidget(), List());
     Press(List(), Qt::Key_Up);
     EXPECT_EQ(SelectedRows(), std::vector<int>{1}) << "the arrows move in the list at once";
+}
+
+// Stored as "?", the characters would be lost after the next listing: the
+// dialog refuses them until they are edited out, unless the list's code page
+// holds them.
+TEST_F(Commands, ACommentKeepsEveryCharacterItAccepts) {
+    const QString typed = QStringLiteral(u"Test 漢字 ✓ € №");
+    const struct {
+        const char* encoding;
+        const char* stored; // UTF-8
+        bool refused;
+    } cases[] = {
+        {"WINDOWS-1251", "Test  € №", true},
+        {"UTF-8", "Test 漢字 ✓ € №", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const std::string list = MakeList(std::string(c.encoding) + ".dk");
+        Start({"--encoding", c.encoding, list});
+        ClickRow(2); // top.txt
+        bool refused = false;
+        test::WhenModal([&](QWidget* dialog) {
+            auto* edit = dialog->findChild<QPlainTextEdit*>("commentEdit");
+            auto* apply = dialog->findChild<QPushButton*>("applyButton");
+            edit->insertPlainText(typed);
+            {
+                test::MessageCatcher catcher;
+                QTest::mouseClick(apply, Qt::LeftButton);
+                refused = catcher.seen;
+            }
+            if (dialog->isVisible()) {
+                EXPECT_EQ(edit->toPlainText(), typed);
+                edit->textCursor().removeSelectedText(); // 漢
+                edit->setPlainText(edit->toPlainText().remove(QStringLiteral(u"字 ✓")));
+                QTest::mouseClick(apply, Qt::LeftButton);
+            }
+        });
+        Action("commentAction")->trigger();
+        EXPECT_EQ(refused, c.refused);
+        const TextCodec& codec = form->OpenedList().Codec();
+        EXPECT_EQ(codec.Decode(test::At(*form->OpenedList().Root(), "top.txt")->Record->Comment()),
+                  c.stored);
+        EXPECT_EQ(ListModel().index(2, 5).data().toString(), QString::fromUtf8(c.stored));
+    }
 }
 
 TEST_F(Commands, SaveWritesMarksBackAndTheClosePromptSavesOnYes) {

@@ -88,7 +88,8 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
     for (QAction* item : ContextMenu()->actions())
         menu << item->objectName() + "=" + item->text();
     EXPECT_EQ(menu, QStringList({"markNeededItem=Нужно", "markNotNeededItem=Не нужно",
-                                 "clearMarksItem=Очистить", "commentItem=Комментировать"}));
+                                 "clearMarksItem=Очистить", "commentItem=Комментировать",
+                                 "goToFolderItem=Перейти к папке"}));
     EXPECT_EQ(Action("aboutAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
 
     // The file dialogs, cancelled.

@@ -73,9 +73,9 @@ TEST_F(MarkAndComment, ACommentUpToTheFieldsSizeIsKeptWhole) {
 }
 
 TEST_F(MarkAndComment, CommentWritesTheTextAsTheDialogAcceptsIt) {
-    const Outcome run = Dklist(RunComment, {list, "Docs/report.txt", "первая\r\nвторая 漢"});
+    const Outcome run = Dklist(RunComment, {list, "Docs/report.txt", "первая\r\nвторая € №"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Written("Docs/report.txt").Record->Comment(), test::Enc("первая вторая ?"));
+    EXPECT_EQ(Written("Docs/report.txt").Record->Comment(), test::Enc("первая вторая € №"));
 }
 
 TEST_F(MarkAndComment, FailuresWriteNothing) {
@@ -99,6 +99,10 @@ TEST_F(MarkAndComment, FailuresWriteNothing) {
         {RunComment,
          {list, "Docs/report.txt", std::string(200, 'x') + "ж" + std::string(55, 'y')},
          "dklist: comment: a comment holds at most 255 bytes"},
+        {RunComment,
+         {list, "Docs/report.txt", "Test 漢字 ✓ € №"},
+         "dklist: comment: The list's encoding WINDOWS-1251 cannot hold these characters: "
+         "漢 字 ✓; nothing was changed\n"},
     };
     for (const auto& c : cases) {
         const Outcome run = Dklist(c.command, c.args);

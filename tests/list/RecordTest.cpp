@@ -132,5 +132,31 @@ TEST(TextCodec, CodePagesWhoseTextsHoldZeroBytesAreRefused) {
     }
 }
 
+// What a comment would lose in a code page is found before anything is
+// written, whatever kind of code page the list uses.
+TEST(TextCodec, UnheldCharactersAreFoundOnceInTheOrderTheyAppear) {
+    const std::string withZero("a\0b", 3); // a record's text would end at it
+    const struct {
+        const char* codePage;
+        std::string text;
+        std::u32string unheld;
+    } cases[] = {
+        {"WINDOWS-1251", "Test 漢字 ✓ € №", U"漢字✓"},
+        {"WINDOWS-1251", "Отчёт № 5, «ё»", U""},
+        {"WINDOWS-1251", "漢a漢✓漢", U"漢✓"},
+        {"WINDOWS-1251", withZero, std::u32string(1, U'\0')},
+        {"CP866", "Test 漢字 ✓ € №", U"漢字✓€"},
+        {"UTF-8", "Test 漢字 ✓ € №", U""},
+        {"UTF-8", withZero, std::u32string(1, U'\0')},
+        {"SHIFT_JIS", "Test 漢字 ✓ € №", U"✓€№"},
+        {"ISO-2022-JP", "漢 € 字", U"€"}, // shift sequences on the way there and back
+    };
+    for (const auto& c : cases) {
+        const auto codec = TextCodec::Create(c.codePage);
+        ASSERT_TRUE(codec) << c.codePage;
+        EXPECT_EQ(codec->Unheld(c.text), c.unheld) << c.codePage << " " << c.text;
+    }
+}
+
 } // namespace
 } // namespace dk

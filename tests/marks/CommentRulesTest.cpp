@@ -92,5 +92,54 @@ TEST(CommentRules, TheRecordGetsCodePageBytesThatFit) {
     EXPECT_EQ(a.Record->Comment(), "");
 }
 
+// A line break counts one byte, as it becomes at most one blank; other
+// characters count their bytes in the code page.
+TEST(CommentRules, TypedTextIsMeasuredInTheCodePage) {
+    const auto utf8 = TextCodec::Create("UTF-8");
+    const struct {
+        const TextCodec& codec;
+        std::u32string typed;
+        std::size_t bytes;
+        std::size_t room;
+        std::size_t fitting; // characters from the front that fit in `room`
+    } cases[] = {
+        {test::Cp1251(), U"abc", 3, 2, 2},
+        {test::Cp1251(), U"жж漢", 3, 2, 2},
+        {test::Cp1251(), U"a\r\nb\nc\rd", 7, 2, 3}, // CR LF kept whole
+        {test::Cp1251(), U"a\r\nb", 3, 1, 1},
+        {*utf8, U"жж", 4, 3, 1},
+        {*utf8, U"漢字", 6, 5, 1},
+        {*utf8, U"a\r\n漢", 5, 5, 4},
+    };
+    for (const auto& c : cases) {
+        std::string typed;
+        for (const char32_t character : c.typed)
+            AppendUtf8(typed, character);
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(TypedCommentBytes(c.codec, typed), c.bytes);
+        EXPECT_EQ(TypedCharactersWithin(c.codec, c.typed, c.room), c.fitting);
+        EXPECT_EQ(TypedCharactersWithin(c.codec, c.typed, c.bytes), c.typed.size());
+    }
+}
+
+TEST(CommentRules, NotesNameTheCharactersAndTheLimitInBothLanguages) {
+    LocaleTexts rus;
+    BuildInterfaceTexts(rus, "rus");
+    LocaleTexts eng;
+    BuildInterfaceTexts(eng, "eng");
+    const TextCodec& cp1251 = test::Cp1251();
+    EXPECT_EQ(UnheldCharactersNote(rus, cp1251, U"漢字✓"),
+              "Этих символов нет в кодировке списка WINDOWS-1251: 漢 字 ✓");
+    EXPECT_EQ(UnheldCharactersNote(eng, cp1251, U"漢字✓", 2),
+              "The list's encoding WINDOWS-1251 cannot hold these characters: 漢 字 …");
+    EXPECT_EQ(CommentLimitNote(rus, cp1251),
+              "Достигнут предел: комментарий не длиннее 255 байт в кодировке WINDOWS-1251");
+    EXPECT_EQ(CommentLimitNote(eng, cp1251),
+              "Limit reached: a comment holds at most 255 bytes in the encoding WINDOWS-1251");
+    // Characters that show nothing by themselves go by their numbers.
+    EXPECT_EQ(NameCharacters(std::u32string(U"\u200B\t\u00A0") + U'\0' + U"a\u0301"),
+              "U+200B U+0009 U+00A0 U+0000 a U+0301");
+}
+
 } // namespace
 } // namespace dk

@@ -22,7 +22,7 @@ struct MaskDialog {
     QPushButton* cancel() { return form.findChild<QPushButton*>("cancelButton"); }
 };
 
-TEST(SearchDialog, ShowsEmptyWithTitleAndCaptionsFromTheTables) {
+TEST(SearchDialog, ShowsTitleAndCaptionsFromTheTablesAndTheLastMask) {
     MaskDialog dialog;
     dialog.form.open();
     EXPECT_EQ(dialog.form.windowTitle(), QStringLiteral(u"Поиск"));
@@ -30,12 +30,12 @@ TEST(SearchDialog, ShowsEmptyWithTitleAndCaptionsFromTheTables) {
     EXPECT_EQ(dialog.cancel()->text(), QStringLiteral(u"Отменить"));
     EXPECT_EQ(dialog.form.focusWidget(), dialog.edit());
 
-    // A showing after a confirmed mask starts empty again, with Find off.
+    // A showing after a confirmed mask offers it again, with Find on.
     QTest::keyClicks(dialog.edit(), "abc");
     QTest::keyClick(dialog.edit(), Qt::Key_Return);
     dialog.form.open();
-    EXPECT_TRUE(dialog.edit()->text().isEmpty());
-    EXPECT_FALSE(dialog.find()->isEnabled());
+    EXPECT_EQ(dialog.edit()->text(), "abc");
+    EXPECT_TRUE(dialog.find()->isEnabled());
 }
 
 TEST(SearchDialog, FindIsEnabledOnlyWhileThereIsText) {
