@@ -19,7 +19,9 @@ bool ResolveTarget(const std::string& listPath, std::string& target, std::string
     }
     char* resolved = ::realpath(listPath.c_str(), nullptr);
     if (!resolved) {
-        detail = listPath + ": the link's target cannot be found: " + std::strerror(errno);
+        const int error = errno;
+        detail = listPath + ": the link's target cannot be found: " + std::strerror(error);
+        errno = error;
         return false;
     }
     target = resolved;
@@ -53,7 +55,9 @@ bool NewListFile::Create(std::string& detail) {
         if (errno != EEXIST)
             break;
     }
-    detail = folderPath_ + ": " + std::strerror(errno);
+    const int error = errno;
+    detail = folderPath_ + ": " + std::strerror(error);
+    errno = error;
     return false;
 }
 
@@ -69,12 +73,16 @@ bool NewListFile::Commit(const std::string& targetName, std::string& detail) {
                 break;
         }
         if (name_.empty()) {
-            detail = folderPath_ + ": " + std::strerror(errno);
+            const int error = errno;
+            detail = folderPath_ + ": " + std::strerror(error);
+            errno = error;
             return false;
         }
     }
     if (::renameat(folder_, name_.c_str(), folder_, targetName.c_str()) != 0) {
-        detail = folderPath_ + targetName + ": " + std::strerror(errno);
+        const int error = errno;
+        detail = folderPath_ + targetName + ": " + std::strerror(error);
+        errno = error;
         return false;
     }
     name_.clear();

@@ -24,8 +24,20 @@
 namespace dk {
 namespace {
 
-Result<ContainerCode> Failed(ContainerCode code, std::string detail) {
-    return Result<ContainerCode>::Failed(code, std::move(detail));
+Result<ContainerCode> Failed(ContainerCode code, std::string detail, int systemError = 0) {
+    return Result<ContainerCode>::Failed(code, std::move(detail), systemError);
+}
+
+// A failure a helper described, with the error number it left behind.
+Result<ContainerCode> FailedWithErrno(ContainerCode code, const std::string& detail) {
+    const int error = errno;
+    return Failed(code, detail, error);
+}
+
+// A failure with what the system said: its words in the detail, its number
+// beside them.
+Result<ContainerCode> SystemFailed(ContainerCode code, const std::string& about, int error) {
+    return Failed(code, about + ": " + std::strerror(error), error);
 }
 
 } // namespace
@@ -39,23 +51,22 @@ Result<ContainerCode> CheckTarget(const std::string& listPath, std::string& targ
     if (listPath.empty())
         return Failed(ContainerCode::ArchiveWriteFailed, "the list file has no name");
     if (!ResolveTarget(listPath, target, detail))
-        return Failed(ContainerCode::ArchiveWriteFailed, detail);
+        return FailedWithErrno(ContainerCode::ArchiveWriteFailed, detail);
     listExists = ::stat(target.c_str(), &listInfo) == 0;
     // Replacing a device, a pipe or a socket by a list would take it away
     // from whatever uses it (as root, /dev/null itself).
     if (listExists && !S_ISREG(listInfo.st_mode))
         return Failed(ContainerCode::ListNotAFile, target);
     if (listExists && ReadOnly(target, listInfo))
-        return Failed(ContainerCode::ListReadOnly, target + ": " + std::strerror(EACCES));
+        return SystemFailed(ContainerCode::ListReadOnly, target, EACCES);
     const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
     struct stat folderInfo {};
     if (::stat(folderPath.c_str(), &folderInfo) != 0)
-        return Failed(ContainerCode::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, folderPath, errno);
     if (!S_ISDIR(folderInfo.st_mode))
-        return Failed(ContainerCode::ArchiveWriteFailed,
-                      folderPath + ": " + std::strerror(ENOTDIR));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, folderPath, ENOTDIR);
     if (::access(folderPath.c_str(), W_OK | X_OK) != 0)
-        return Failed(ContainerCode::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, folderPath, errno);
     return {};
 }
 
@@ -83,10 +94,10 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
     const std::string folderPath = FolderOf(target).empty() ? "./" : FolderOf(target);
     Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
-        return Failed(ContainerCode::ArchiveWriteFailed, folderPath + ": " + std::strerror(errno));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, folderPath, errno);
     NewListFile file(folder.get(), folderPath);
     if (!file.Create(detail))
-        return Failed(ContainerCode::ArchiveWriteFailed, detail);
+        return FailedWithErrno(ContainerCode::ArchiveWriteFailed, detail);
     // Where the folder cannot hold a file without a name, the archive is
     // built in our own temporary folder and copied in at the end, so the
     // list's folder holds a name of ours only for that moment.
@@ -98,7 +109,7 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
         const Result<TemporaryCode> made = scratch.CreateFile("list.zip", scratchPath, fd);
         scratchFile.Reset(fd);
         if (!made.Done())
-            return Failed(ContainerCode::ArchiveWriteFailed, made.Detail);
+            return Failed(ContainerCode::ArchiveWriteFailed, made.Detail, made.SystemError);
     }
     const int archiveFd = file.Named() ? scratchFile.get() : file.get();
 
@@ -107,8 +118,7 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
         name = "data";
     ZipEntryWriter zip(archiveFd, name, options.DataSize ? options.DataSize : ~std::uint64_t{0});
     if (!zip.Begin())
-        return Failed(ContainerCode::ArchiveWriteFailed,
-                      target + ": " + std::strerror(zip.Error()));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, target, zip.Error());
     // Level 9, the maximum the list format has always been written with. The
     // cores share the work while the data is still being written, and the
     // compressed pieces go to the file as they are done.
@@ -130,8 +140,7 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
         const bool written = write(stream);
         packed = stream.Finish();
         if (writeFailed)
-            return Failed(ContainerCode::ArchiveWriteFailed,
-                          target + ": " + std::strerror(zip.Error()));
+            return SystemFailed(ContainerCode::ArchiveWriteFailed, target, zip.Error());
         if (stopped || packed.cancelled)
             return Failed(ContainerCode::Cancelled, {});
         if (!written || !packed.ok)
@@ -148,17 +157,16 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
     const std::vector<std::uint8_t> field =
         recordable ? record.Encode() : std::vector<std::uint8_t>{};
     if (!zip.Finish(packed.size, packed.crc, ChunkRecord::FieldId, field))
-        return Failed(ContainerCode::ArchiveWriteFailed,
-                      target + ": " + std::strerror(zip.Error()));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, target, zip.Error());
     if (file.Named()) {
         if (!CopyInto(scratchPath, file.get(), detail))
-            return Failed(ContainerCode::ArchiveWriteFailed, detail);
+            return FailedWithErrno(ContainerCode::ArchiveWriteFailed, detail);
         scratchFile.Reset();
         scratch.Remove();
     }
     KeepOwnerAndMode(file.get(), listExists ? &listInfo : nullptr);
     if (::fsync(file.get()) != 0)
-        return Failed(ContainerCode::ArchiveWriteFailed, target + ": " + std::strerror(errno));
+        return SystemFailed(ContainerCode::ArchiveWriteFailed, target, errno);
 
     // Programs that save one list at the same moment take turns here, and
     // each checks the file it is about to replace once it has its turn: the
@@ -170,7 +178,7 @@ Result<ContainerCode> PackList(const DataWriter& write, const std::string& listP
     if (options.Expected && StampOfPath(target) != *options.Expected)
         return Failed(ContainerCode::ListChanged, target);
     if (!file.Commit(FileNameOf(target), detail))
-        return Failed(ContainerCode::ArchiveWriteFailed, detail);
+        return FailedWithErrno(ContainerCode::ArchiveWriteFailed, detail);
     ::fsync(folder.get());
     if (!options.Written)
         return {};
@@ -199,7 +207,7 @@ Result<ContainerCode> PackList(const std::string& dataPath, const std::string& l
                                const PackOptions& options) {
     Descriptor source(::open(dataPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0)
-        return Failed(ContainerCode::DataFileUnreadable, dataPath + ": " + std::strerror(errno));
+        return SystemFailed(ContainerCode::DataFileUnreadable, dataPath, errno);
     PackOptions sized = options;
     struct stat info {};
     if (::fstat(source.get(), &info) == 0 && S_ISREG(info.st_mode))
@@ -220,7 +228,7 @@ Result<ContainerCode> PackList(const std::string& dataPath, const std::string& l
         },
         listPath, sized);
     if (unreadable)
-        return Failed(ContainerCode::DataFileUnreadable, dataPath + ": " + std::strerror(error));
+        return SystemFailed(ContainerCode::DataFileUnreadable, dataPath, error);
     return result;
 }
 

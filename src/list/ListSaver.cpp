@@ -56,7 +56,8 @@ Result<SaveCode> FromPack(const Result<ContainerCode>& packed) {
     case ContainerCode::OutOfMemory:
         return Result<SaveCode>::Failed(SaveCode::OutOfMemory, ContainerCodeText(packed.Code));
     default:
-        return Result<SaveCode>::Failed(SaveCode::PackFailed, ContainerFailureText(packed));
+        return Result<SaveCode>::Failed(SaveCode::PackFailed, ContainerFailureText(packed),
+                                        packed.SystemError);
     }
 }
 
@@ -121,7 +122,7 @@ Result<SaveCode> SaveList(ListDocument& document, const std::string& listPath,
     case WriteCode::OutOfMemory:
         return Saved::Failed(SaveCode::OutOfMemory, "not enough memory");
     case WriteCode::SpillFailed:
-        return Saved::Failed(SaveCode::PackFailed, written.Detail);
+        return Saved::Failed(SaveCode::PackFailed, written.Detail, written.SystemError);
     }
     Saved result = FromPack(packed);
     if (result.Done()) {

@@ -42,20 +42,27 @@ ChunksRead ReadChunks(int source,
 bool CopyInto(const std::string& from, int to, std::string& detail) {
     Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.get() < 0) {
-        detail = from + ": " + std::strerror(errno);
+        const int error = errno;
+        detail = from + ": " + std::strerror(error);
+        errno = error;
         return false;
     }
-    switch (ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
-        return WriteAll(to, bytes, size);
-    })) {
+    const ChunksRead read =
+        ReadChunks(source.get(), [&](const std::uint8_t* bytes, std::size_t size) {
+            return WriteAll(to, bytes, size);
+        });
+    switch (read) {
     case ChunksRead::Done:
         return true;
     case ChunksRead::ReadFailed:
-        detail = from + ": " + std::strerror(errno);
+    case ChunksRead::Stopped: {
+        // The caller may want the number too; the words must not change it.
+        const int error = errno;
+        detail =
+            std::string(read == ChunksRead::ReadFailed ? from + ": " : "") + std::strerror(error);
+        errno = error;
         return false;
-    case ChunksRead::Stopped:
-        detail = std::strerror(errno);
-        return false;
+    }
     }
     return false;
 }

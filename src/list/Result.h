@@ -12,10 +12,15 @@ namespace dk {
 template <class CodeT> struct Result {
     CodeT Code = CodeT::Done;
     std::string Detail;
+    // The system's error number behind a failure, where there is one, so a
+    // window can say it in its own language.
+    int SystemError = 0;
 
     bool Done() const { return Code == CodeT::Done; }
 
-    static Result Failed(CodeT code, std::string detail = {}) { return {code, std::move(detail)}; }
+    static Result Failed(CodeT code, std::string detail = {}, int systemError = 0) {
+        return {code, std::move(detail), systemError};
+    }
 };
 
 } // namespace dk

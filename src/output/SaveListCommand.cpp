@@ -4,6 +4,7 @@
 #include "output/OutputHost.h"
 #include "output/ProgressRun.h"
 #include "output/ProgressWindow.h"
+#include "texts/FailureReasons.h"
 #include "texts/UserPrompts.h"
 
 #include <QApplication>
@@ -14,6 +15,16 @@ namespace {
 
 QString Note(const LocaleTexts& texts, std::int32_t index, const QString& listPath) {
     return QString::fromStdString(texts.Note(index)).arg(listPath);
+}
+
+// The reason in the interface language; the detail's English words stay
+// for the command line.
+std::string SaveFailureReason(const LocaleTexts& texts, const Result<SaveCode>& saved) {
+    if (saved.SystemError != 0)
+        return SystemErrorText(texts, saved.SystemError);
+    if (saved.Code == SaveCode::OutOfMemory)
+        return texts.Note(note::NotEnoughMemory);
+    return texts.Note(note::ListNotWritten);
 }
 
 } // namespace
@@ -65,8 +76,10 @@ bool RunSaveCommand(OutputHost& host) {
         return true;
     if (saved.Code != SaveCode::Cancelled && saved.Code != SaveCode::ListChanged &&
         saved.Code != SaveCode::OriginalGone)
-        host.ShowMessage(message::CreateFileError,
-                         " - " + shownPath + "\n" + QString::fromLocal8Bit(saved.Detail.c_str()));
+        host.Prompts().Message(host.DialogParent(),
+                               QString::fromStdString(texts.Note(note::SaveFailed)) + " - " +
+                                   shownPath + "\n" +
+                                   QString::fromStdString(SaveFailureReason(texts, saved)));
     return false;
 }
 

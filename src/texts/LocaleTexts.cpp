@@ -110,7 +110,12 @@ const TableTexts& NoteTable() {
          "Ничего не найдено", "Перейти к папке",
          "Этих символов нет в кодировке списка %1: %2",
          "Комментарий не принят: замените или удалите эти символы.",
-         "Достигнут предел: комментарий не длиннее %1 байт в кодировке %2"},
+         "Достигнут предел: комментарий не длиннее %1 байт в кодировке %2",
+         "Не удалось сохранить список!", "нет прав на запись",
+         "файловая система доступна только для чтения", "на диске нет места",
+         "файл больше, чем позволяет файловая система или предел размера файла",
+         "превышена дисковая квота", "папка не найдена", "недостаточно памяти",
+         "файл списка не удалось записать"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -125,7 +130,12 @@ const TableTexts& NoteTable() {
          "Go to folder",
          "The list's encoding %1 cannot hold these characters: %2",
          "The comment is not accepted: replace or remove these characters.",
-         "Limit reached: a comment holds at most %1 bytes in the encoding %2"}};
+         "Limit reached: a comment holds at most %1 bytes in the encoding %2",
+         "The list could not be saved!", "no permission to write",
+         "the file system is read-only", "the disk is full",
+         "the file is larger than the file system or the file-size limit allows",
+         "the disk quota is exceeded", "the folder does not exist", "not enough memory",
+         "the list file could not be written"}};
     return table;
 }
 // clang-format on

@@ -99,7 +99,9 @@ enum : std::int32_t {
     ResultsTooLarge = 0, ListChangedOnDisk, ListWrittenOver, ListArgumentMissing,
     ErrorCaption, PrintProgress, PrintLinesTooLarge, PrinterCannotStart, ExportOverList,
     ListOutOfMemory, ShownEntries, SelectedEntries, NeededEntries, NotNeededEntries,
-    FoundEntries, NothingFound, GoToFolder, CommentUnheld, CommentNotAccepted, CommentLimitReached
+    FoundEntries, NothingFound, GoToFolder, CommentUnheld, CommentNotAccepted, CommentLimitReached,
+    SaveFailed, NoPermission, ReadOnlyFileSystem, DiskFull, FileTooLarge, QuotaExceeded,
+    FolderMissing, NotEnoughMemory, ListNotWritten
 };
 }
 // clang-format on

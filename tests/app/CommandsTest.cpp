@@ -335,10 +335,10 @@ TEST_F(Commands, AFailedSaveKeepsTheWindowTheChangesAndTheOldList) {
         EXPECT_FALSE(form->close());
     }
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith(
-        QString::fromStdString("Ошибка при создании файла! - " + list)));
-    EXPECT_TRUE(prompts.messages[0].text.contains("File too large"))
-        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(prompts.messages[0].text,
+              QString::fromStdString("Не удалось сохранить список! - " + list +
+                                     "\nфайл больше, чем позволяет файловая система или "
+                                     "предел размера файла"));
     EXPECT_TRUE(form->OpenedList().Changed());
     EXPECT_EQ(test::ReadBytes(list), before);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
