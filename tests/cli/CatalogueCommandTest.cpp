@@ -187,6 +187,29 @@ TEST_F(Catalogue, ScanWritesOnlyTheCompressedListAndNamesAWriteFailure) {
     EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::string>{"err.txt", "home.dk", "tree"}));
 }
 
+TEST_F(Catalogue, ScanWithoutEnoughMemoryLeavesTheOldListAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    // Whichever thread runs out first, reading folders, starting threads or
+    // compressing, the scan ends with the same words and no abort.
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(tree + "/entry-with-a-longer-name-" + std::to_string(i));
+    Make("F old\n");
+    const std::vector<std::uint8_t> before = test::ReadBytes(list);
+    for (const char* kilobytes : {"20000", "40000"}) {
+        const std::string err = dir / "err.txt";
+        const std::string command = std::string("ulimit -v ") + kilobytes +
+                                    "; exec '" DKLIST_PROGRAM "' scan '" + tree + "' '" + list +
+                                    "' 2>'" + err + "'";
+        const int status = std::system(("sh -c \"" + command + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << kilobytes << " KB: killed by a signal";
+        EXPECT_EQ(WEXITSTATUS(status), 1) << kilobytes;
+        EXPECT_EQ(test::ReadText(err), "dklist: scan: not enough memory\n") << kilobytes;
+        EXPECT_EQ(test::ReadBytes(list), before);
+    }
+}
+
 TEST_F(Catalogue, ScanPrintsNoProgressWhenStderrIsNoTerminal) {
     const std::string err = dir / "err.txt";
     const std::string command =
