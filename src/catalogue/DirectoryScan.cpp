@@ -1,9 +1,12 @@
 #include "catalogue/DirectoryScan.h"
 
+#include "catalogue/FolderDescriptors.h"
+
 #include "list/ExtendedSize.h"
 #include "list/ListPacking.h"
 #include "list/ListRecord.h"
-#include "list/TemporaryFolder.h"
+#include "list/PosixFiles.h"
+#include "list/RecordWalk.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +20,11 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -33,7 +40,7 @@ struct Facts {
     std::uint64_t size = 0;
     std::int64_t created = 0;
     std::int64_t modified = 0;
-    std::uint64_t device = 0;
+    FolderIdentity identity;
 };
 
 struct Entry {
@@ -46,7 +53,6 @@ struct Entry {
 
 // One folder's entries, names kept together in one string.
 struct Folder {
-    std::string path; // on disk; dropped once read
     std::string names;
     std::vector<Entry> entries;
     std::uint64_t total = 0;
@@ -63,15 +69,18 @@ bool Stat(int dirFd, const char* name, std::uint32_t& mode, Facts& facts, int& e
     static std::atomic<bool> noStatx{false};
     if (!noStatx.load(std::memory_order_relaxed)) {
         struct statx info {};
-        const unsigned mask =
-            STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+        const unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME |
+                              STATX_CTIME | STATX_BTIME;
         if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &info) == 0) {
             mode = info.stx_mode;
             facts.size = info.stx_size;
             facts.modified = info.stx_mtime.tv_sec;
             facts.created =
                 (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
-            facts.device = (std::uint64_t{info.stx_dev_major} << 32) | info.stx_dev_minor;
+            // As fstat has it, so that a folder opened later can be told
+            // from another one.
+            facts.identity.Device = makedev(info.stx_dev_major, info.stx_dev_minor);
+            facts.identity.Inode = info.stx_ino;
             return true;
         }
         if (errno != ENOSYS) {
@@ -90,7 +99,8 @@ bool Stat(int dirFd, const char* name, std::uint32_t& mode, Facts& facts, int& e
     facts.size = static_cast<std::uint64_t>(info.st_size);
     facts.modified = info.st_mtime;
     facts.created = info.st_ctime;
-    facts.device = info.st_dev;
+    facts.identity.Device = info.st_dev;
+    facts.identity.Inode = info.st_ino;
     return true;
 }
 
@@ -169,6 +179,19 @@ private:
     std::array<Slot, 4096> slots_{};
 };
 
+// Descriptors the scan may keep open for folders still to be read below
+// them: a share of what the process may open, leaving the rest to the
+// workers, the list file and the libraries.
+std::size_t DescriptorsToKeep(std::size_t asked) {
+    if (asked > 0)
+        return asked;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    const auto usable = static_cast<std::size_t>(limit.rlim_cur);
+    return std::clamp<std::size_t>(usable > 128 ? (usable - 128) / 2 : 0, 4, 1024);
+}
+
 class Scan {
 public:
     Scan(const TextCodec& codec, const ScanOptions& options) : codec_(codec), options_(options) {
@@ -180,27 +203,51 @@ public:
         asciiKept_ = codec.Encode(ascii) == ascii;
     }
 
-    // Reads the whole tree below the root folder at `path`.
-    void Run(const std::string& path, std::uint64_t rootDevice) {
-        rootDevice_ = rootDevice;
+    // Reads the whole tree below the root folder at `path`. The root is
+    // followed when it is a link: it is the folder the user named.
+    Result<ScanCode> Read(const std::string& path) {
+        using Scanned = Result<ScanCode>;
+        if (path.empty())
+            return Scanned::Failed(ScanCode::NotAFolder, "the folder to scan has no name");
+        Descriptor root(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (root.get() < 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return Scanned::Failed(ScanCode::NotAFolder, path + " is not a folder");
+            return Scanned::Failed(ScanCode::NotAFolder, path + ": " + std::strerror(errno));
+        }
+        int error = 0;
+        if (!Look(root.get(), ".", rootFacts_, error))
+            return Scanned::Failed(ScanCode::NotAFolder, path + ": " + std::strerror(error));
+        rootFacts_.attributes &= static_cast<std::uint8_t>(~attr::Hidden);
+        rootPath_ = path;
+        descriptors_ = std::make_unique<FolderDescriptors>(
+            root.Release(), DescriptorsToKeep(options_.DescriptorsKept));
+
         folders_.push_back(std::make_unique<Folder>());
-        folders_[0]->path = path;
-        queue_.push_back(0);
+        queue_.push_back(FolderDescriptors::Root);
         pending_ = 1;
         unsigned workers = options_.Workers;
         if (workers == 0)
             workers = std::max(2u, std::thread::hardware_concurrency());
         std::vector<std::thread> threads;
-        for (unsigned i = 0; i < workers; ++i)
-            threads.emplace_back([this] { Work(); });
+        threads.reserve(workers);
+        for (unsigned i = 0; i < workers; ++i) {
+            try {
+                threads.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: fewer do the work
+            }
+        }
+        if (threads.empty())
+            Work();
         {
             std::unique_lock<std::mutex> lock(mutex_);
             while (pending_ > 0) {
                 done_.wait_for(lock, std::chrono::milliseconds(200));
                 if (options_.Progress && pending_ > 0) {
-                    ScanProgress progress{records_.load(), current_};
+                    const std::uint32_t current = current_;
                     lock.unlock();
-                    options_.Progress(progress);
+                    TellProgress(current);
                     lock.lock();
                 }
             }
@@ -208,28 +255,43 @@ public:
         ready_.notify_all();
         for (std::thread& thread : threads)
             thread.join();
+        descriptors_.reset();
+        if (outOfMemory_)
+            return Scanned::Failed(ScanCode::OutOfMemory, "not enough memory");
+        SumSizes();
+        return {};
     }
 
-    // Folder sizes: each folder's entries were made after its parent's, so
-    // walking backwards meets every folder after all the folders below it.
-    void SumSizes() {
-        for (std::size_t f = folders_.size(); f-- > 0;) {
-            Folder& folder = *folders_[f];
-            std::uint64_t total = 0;
-            for (Entry& entry : folder.entries) {
-                if (entry.facts.kind == KindFolder)
-                    entry.facts.size = entry.folder == NoFolder ? 0 : folders_[entry.folder]->total;
-                total += entry.facts.size;
-            }
-            folder.total = total;
-        }
+    // Bytes of list data Write writes.
+    std::uint64_t DataSize() const {
+        std::uint64_t records = 1;
+        for (const auto& folder : folders_)
+            records += folder->entries.size();
+        return HeaderBytes + records * ListRecord::Bytes;
     }
 
-    // The records in pre-order; `root` is the root record with its facts.
-    bool Write(DataOutput& out, ListRecord root, ScanReport& result) {
+    // The header, and the records in pre-order; false when `out` failed.
+    // The folders go as they are written, so the tree can be written once.
+    bool Write(DataOutput& out, ScanReport& result) {
+        std::string rootName = options_.RootName.empty() ? rootPath_ : options_.RootName;
+        std::array<std::uint8_t, HeaderBytes> header{};
+        const std::string headerText =
+            codec_.Encode("Dorvik.light scan of " + rootName + ", " + Now());
+        std::memcpy(header.data(), headerText.data(),
+                    std::min(headerText.size(), header.size() - 1));
+        if (!out.Write(header.data(), header.size()))
+            return false;
+
         TimeTexts times;
+        ListRecord root;
+        root.SetName(codec_.Encode(rootName));
+        root.SetKind(KindFolder);
+        root.SetAttributes(rootFacts_.attributes);
+        root.SetCreated(times.Text(rootFacts_.created));
+        root.SetModified(times.Text(rootFacts_.modified));
         root.SetLastChildIndex(static_cast<std::int32_t>(folders_[0]->entries.size()) - 1);
         EncodeExtended(folders_[0]->total, root.SizeBytes());
+        ++result.Folders;
         if (!out.Write(root.Raw.data(), root.Raw.size()))
             return false;
         struct Place {
@@ -271,13 +333,25 @@ public:
         return true;
     }
 
-    ScanProblems unreadable, unencodable;
+    // What could not be read or encoded, into the report.
+    void TellProblems(ScanReport& result) {
+        std::sort(unreadable_.begin(), unreadable_.end(),
+                  [](const ScanFailure& a, const ScanFailure& b) { return a.Path < b.Path; });
+        result.Unreadable = std::move(unreadable_);
+        result.Unencodable = std::move(unencodable_);
+    }
 
 private:
+    // A subfolder found by Read, to be read in its turn.
+    struct Below {
+        std::string name; // on disk
+        FolderIdentity identity;
+        std::uint32_t entry;
+    };
+
     void Work() {
         for (;;) {
             std::uint32_t index;
-            std::string path;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 ready_.wait(lock, [this] { return !queue_.empty() || pending_ == 0; });
@@ -285,24 +359,56 @@ private:
                     return;
                 index = queue_.back();
                 queue_.pop_back();
-                path = std::move(folders_[index]->path);
-                current_ = path;
+                current_ = index;
             }
-            std::vector<std::pair<std::string, std::uint32_t>> below;
-            Read(*FolderAt(index), index == 0, path, below);
+            // Memory that cannot be had stops the whole scan, whichever
+            // thread finds out first: a list without some folders' entries
+            // would pass for a complete one.
+            try {
+                std::vector<Below> below;
+                Descriptor kept;
+                Folder& folder = *FolderAt(index);
+                Read(index, folder, below, kept);
+                std::lock_guard<std::mutex> lock(mutex_);
+                // Room first, so that a folder's number, its place in both
+                // lists, is never given in one and missing in the other.
+                if (folders_.capacity() < folders_.size() + below.size())
+                    folders_.reserve(std::max(folders_.size() + below.size(), 2 * folders_.size()));
+                for (Below& sub : below) {
+                    auto made = std::make_unique<Folder>();
+                    const std::uint32_t added =
+                        descriptors_->Add(index, std::move(sub.name), sub.identity);
+                    folders_.push_back(std::move(made));
+                    folders_[index]->entries[sub.entry].folder = added;
+                }
+                // Before the subfolders can be taken, so they open from it.
+                if (kept.get() >= 0)
+                    descriptors_->Keep(index, kept.Release());
+                for (std::size_t i = folders_.size() - below.size(); i < folders_.size(); ++i) {
+                    queue_.push_back(static_cast<std::uint32_t>(i));
+                    ++pending_;
+                }
+            } catch (const std::bad_alloc&) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                outOfMemory_ = true;
+            }
             std::lock_guard<std::mutex> lock(mutex_);
-            for (auto& [subPath, entry] : below) {
-                const auto sub = static_cast<std::uint32_t>(folders_.size());
-                folders_.push_back(std::make_unique<Folder>());
-                folders_.back()->path = std::move(subPath);
-                folders_[index]->entries[entry].folder = sub;
-                queue_.push_back(sub);
-                ++pending_;
+            if (outOfMemory_) {
+                pending_ -= queue_.size();
+                queue_.clear();
             }
             if (--pending_ == 0)
                 done_.notify_all();
-            if (!below.empty() || pending_ == 0)
-                ready_.notify_all();
+            ready_.notify_all();
+        }
+    }
+
+    // The progress line; the folder's path is spelled out only for it.
+    void TellProgress(std::uint32_t current) {
+        try {
+            options_.Progress(
+                ScanProgress{records_.load(), descriptors_->Path(current, rootPath_)});
+        } catch (const std::bad_alloc&) {
         }
     }
 
@@ -311,29 +417,34 @@ private:
         return folders_[index].get();
     }
 
-    void Note(ScanProblems& problems, const std::string& path) {
+    void Unreadable(std::string path, int error) {
+        Unreadable(std::move(path), std::string(std::strerror(error)));
+    }
+    void Unreadable(std::string path, std::string reason) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (problems.First.size() < options_.ProblemsKept)
-            problems.First.push_back(path);
-        ++problems.Count;
+        unreadable_.push_back({std::move(path), std::move(reason)});
     }
 
-    // Lists the folder at `path` into `folder`; the subfolders to read next
-    // go to `below` with their entry's position.
-    void Read(Folder& folder, bool isRoot, const std::string& path,
-              std::vector<std::pair<std::string, std::uint32_t>>& below) {
-        if (!isRoot && options_.BeforeOpen)
+    // Lists the folder `index` into `folder`; the subfolders to read next go
+    // to `below` with their entry's position, and `kept` holds a descriptor
+    // of the folder for opening them.
+    void Read(std::uint32_t index, Folder& folder, std::vector<Below>& below, Descriptor& kept) {
+        const bool hooked = options_.BeforeOpen || options_.AfterNamesRead;
+        const std::string path = hooked ? descriptors_->Path(index, rootPath_) : std::string();
+        if (index != FolderDescriptors::Root && options_.BeforeOpen)
             options_.BeforeOpen(path);
-        // Only the root may be reached through a link: it is the folder named.
-        const int fd =
-            ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW));
+        std::string reason;
+        const int fd = descriptors_->Open(index, reason);
         DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
         if (!dir) {
-            if (fd >= 0)
+            if (fd >= 0) {
+                reason = std::strerror(errno);
                 ::close(fd);
-            Note(unreadable, path);
+            }
+            Unreadable(descriptors_->Path(index, rootPath_), std::move(reason));
             return;
         }
+        std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, ::closedir);
         std::vector<std::string> names;
         errno = 0;
         while (const dirent* item = ::readdir(dir)) {
@@ -342,15 +453,13 @@ private:
                 continue;
             names.emplace_back(name);
         }
-        const bool listed = errno == 0;
-        if (!listed)
-            Note(unreadable, path);
+        if (errno != 0)
+            Unreadable(descriptors_->Path(index, rootPath_), errno);
         if (options_.AfterNamesRead)
             options_.AfterNamesRead(path);
 
         std::sort(names.begin(), names.end());
         folder.entries.reserve(names.size());
-        const std::string prefix = path.back() == '/' ? path : path + "/";
         for (const std::string& name : names) {
             Entry entry;
             entry.listed = static_cast<std::uint32_t>(&name - names.data());
@@ -358,15 +467,14 @@ private:
             if (!Look(::dirfd(dir), name.c_str(), entry.facts, error)) {
                 // Gone since it was listed: it is no longer part of the tree.
                 if (error != ENOENT)
-                    Note(unreadable, prefix + name);
+                    Unreadable(descriptors_->Path(index, rootPath_) + "/" + name, error);
                 continue;
             }
             entry.nameOffset = static_cast<std::uint32_t>(folder.names.size());
-            AppendName(folder.names, name, prefix);
+            AppendName(folder.names, name, index);
             entry.nameSize = static_cast<std::uint32_t>(folder.names.size() - entry.nameOffset);
             folder.entries.push_back(entry);
         }
-        ::closedir(dir);
         // Folders first, as a folder listing puts them, so that opening the
         // list and saving it gives back the same bytes.
         std::stable_partition(folder.entries.begin(), folder.entries.end(),
@@ -375,13 +483,16 @@ private:
             const Entry& entry = folder.entries[e];
             if (entry.facts.kind != KindFolder)
                 break;
-            if (!(options_.OneFileSystem && entry.facts.device != rootDevice_))
-                below.emplace_back(prefix + names[entry.listed], e);
+            if (!(options_.OneFileSystem &&
+                  entry.facts.identity.Device != rootFacts_.identity.Device))
+                below.push_back({names[entry.listed], entry.facts.identity, e});
         }
+        if (!below.empty())
+            kept.Reset(::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0));
         records_.fetch_add(folder.entries.size(), std::memory_order_relaxed);
     }
 
-    void AppendName(std::string& names, const std::string& name, const std::string& prefix) {
+    void AppendName(std::string& names, const std::string& name, std::uint32_t folder) {
         if (asciiKept_ && std::all_of(name.begin(), name.end(), [](char c) {
                 return static_cast<unsigned char>(c) < 0x80;
             })) {
@@ -391,126 +502,134 @@ private:
         const std::string encoded = codec_.Encode(name);
         // Each character the code page lacks comes out as one "?".
         const auto asked = std::count(name.begin(), name.end(), '?');
-        if (std::count(encoded.begin(), encoded.end(), '?') != asked)
-            Note(unencodable, prefix + name);
+        if (std::count(encoded.begin(), encoded.end(), '?') != asked) {
+            std::string path = descriptors_->Path(folder, rootPath_) + "/" + name;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (unencodable_.First.size() < options_.ProblemsKept)
+                unencodable_.First.push_back(std::move(path));
+            ++unencodable_.Count;
+        }
         names += encoded;
+    }
+
+    // Folder sizes: each folder's entries were made after its parent's, so
+    // walking backwards meets every folder after all the folders below it.
+    void SumSizes() {
+        for (std::size_t f = folders_.size(); f-- > 0;) {
+            Folder& folder = *folders_[f];
+            std::uint64_t total = 0;
+            for (Entry& entry : folder.entries) {
+                if (entry.facts.kind == KindFolder)
+                    entry.facts.size = entry.folder == NoFolder ? 0 : folders_[entry.folder]->total;
+                total += entry.facts.size;
+            }
+            folder.total = total;
+        }
+    }
+
+    static std::string Now() {
+        const std::time_t now = std::time(nullptr);
+        std::tm parts{};
+        localtime_r(&now, &parts);
+        char text[32];
+        std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &parts);
+        return text;
     }
 
     const TextCodec& codec_;
     const ScanOptions& options_;
     bool asciiKept_ = false;
-    std::uint64_t rootDevice_ = 0;
+    std::string rootPath_;
+    Facts rootFacts_;
+    std::unique_ptr<FolderDescriptors> descriptors_;
 
     std::mutex mutex_;
     std::condition_variable ready_, done_;
     std::vector<std::unique_ptr<Folder>> folders_;
     std::vector<std::uint32_t> queue_;
     std::size_t pending_ = 0;
-    std::string current_;
+    std::uint32_t current_ = 0;
+    bool outOfMemory_ = false;
     std::atomic<std::uint64_t> records_{0};
+    std::vector<ScanFailure> unreadable_;
+    ScanProblems unencodable_;
 };
 
-std::string Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &parts);
-    return text;
+// "OUT: what went wrong (what the system said)", the list's path said once.
+Result<ScanCode> ListFailure(const std::string& listPath, const Result<ContainerCode>& failed) {
+    if (listPath.empty())
+        return Result<ScanCode>::Failed(ScanCode::WriteFailed, failed.Detail);
+    std::string detail = failed.Detail;
+    if (detail.rfind(listPath + ": ", 0) == 0)
+        detail.erase(0, listPath.size() + 2);
+    if (detail == listPath)
+        detail.clear();
+    return Result<ScanCode>::Failed(ScanCode::WriteFailed,
+                                    listPath + ": " + ContainerCodeText(failed.Code) +
+                                        (detail.empty() ? "" : " (" + detail + ")"));
+}
+
+Result<ScanCode> NoMemory() {
+    return Result<ScanCode>::Failed(ScanCode::OutOfMemory, "not enough memory");
 }
 
 } // namespace
 
 Result<ScanCode> ScanDirectory(const std::string& path, const TextCodec& codec, DataOutput& out,
                                ScanReport& result, const ScanOptions& options) {
-    using Scanned = Result<ScanCode>;
     result = {};
-    // The root is followed when it is a link: it is the folder the user named.
-    Facts rootFacts;
-    int error = 0;
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        !Look(AT_FDCWD, (path + "/.").c_str(), rootFacts, error)) {
-        return Scanned::Failed(ScanCode::NotAFolder, path + " is not a folder");
+    try {
+        Scan scan(codec, options);
+        if (Result<ScanCode> read = scan.Read(path); !read.Done())
+            return read;
+        if (!scan.Write(out, result))
+            return Result<ScanCode>::Failed(ScanCode::WriteFailed, "cannot write the list data");
+        scan.TellProblems(result);
+    } catch (const std::bad_alloc&) {
+        return NoMemory();
     }
-    rootFacts.attributes &= static_cast<std::uint8_t>(~attr::Hidden);
-
-    Scan scan(codec, options);
-    scan.Run(path, rootFacts.device);
-    scan.SumSizes();
-
-    std::string rootName = options.RootName.empty() ? path : options.RootName;
-    std::array<std::uint8_t, 256> header{};
-    const std::string headerText = codec.Encode("Dorvik.light scan of " + rootName + ", " + Now());
-    std::memcpy(header.data(), headerText.data(), std::min(headerText.size(), header.size() - 1));
-    ListRecord root;
-    root.SetName(codec.Encode(rootName));
-    root.SetKind(KindFolder);
-    root.SetAttributes(rootFacts.attributes);
-    TimeTexts times;
-    root.SetCreated(times.Text(rootFacts.created));
-    root.SetModified(times.Text(rootFacts.modified));
-    ++result.Folders;
-    if (!out.Write(header.data(), header.size()) || !scan.Write(out, root, result)) {
-        return Scanned::Failed(ScanCode::WriteFailed, "cannot write the list data");
-    }
-    result.Unreadable = std::move(scan.unreadable);
-    result.Unencodable = std::move(scan.unencodable);
     return {};
 }
-
-namespace {
-
-Result<ScanCode> PackFailure(const std::string& listPath, const Result<ContainerCode>& packed) {
-    return Result<ScanCode>::Failed(ScanCode::WriteFailed,
-                                    listPath + ": " + ContainerCodeText(packed.Code) +
-                                        (packed.Detail.empty() ? "" : " (" + packed.Detail + ")"));
-}
-
-} // namespace
 
 Result<ScanCode> ScanToListFile(const std::string& path, const TextCodec& codec,
                                 const std::string& listPath, ScanReport& report,
                                 const ScanOptions& options) {
     using Scanned = Result<ScanCode>;
-    // The data file is made once the tree is read, so it is never part of
-    // the tree even when the temporary folder is.
-    class DeferredFile final : public DataOutput {
-    public:
-        bool Write(const void* bytes, std::size_t size) override {
-            if (!opened_) {
-                opened_ = true;
-                int fd = -1;
-                const Result<TemporaryCode> made = folder.CreateFile("scan-data", path, fd);
-                detail = made.Detail;
-                ok_ = made.Done() && file_.Adopt(fd);
-            }
-            return ok_ && file_.Write(bytes, size);
-        }
-        bool Finish() { return opened_ && ok_ && file_.Finish(); }
-        TemporaryFolder folder;
-        std::string path, detail;
-
-    private:
-        FileOutput file_;
-        bool opened_ = false, ok_ = false;
-    } data;
-
+    report = {};
     // What would stop the list file being written is told before the scan,
     // not after it: a missing or read-only folder, or a device, a pipe or
     // a folder where the list would go.
     if (const Result<ContainerCode> target = CheckListTarget(listPath); !target.Done())
-        return PackFailure(listPath, target);
-    const Scanned scanned = ScanDirectory(path, codec, data, report, options);
-    if (!scanned.Done())
-        return scanned;
-    if (!data.Finish())
-        return Scanned::Failed(ScanCode::WriteFailed,
-                               data.detail.empty() ? "cannot write " + data.path : data.detail);
-    const Result<ContainerCode> packed = PackList(data.path, listPath);
-    if (!packed.Done())
-        return PackFailure(listPath, packed);
-    return scanned;
+        return ListFailure(listPath, target);
+    try {
+        Scan scan(codec, options);
+        // The tree is read before the list file is begun, so that no file
+        // of ours can be part of it.
+        if (Scanned read = scan.Read(path); !read.Done())
+            return read;
+        // The records go straight into the compression, as a save's do:
+        // the list's data never lies anywhere whole, in memory or on disk.
+        PackOptions pack;
+        pack.DataSize = scan.DataSize();
+        pack.RecordChunks = true;
+        const Result<ContainerCode> packed = PackList(
+            [&](DeflateStream& out) {
+                try {
+                    return scan.Write(out, report);
+                } catch (const std::bad_alloc&) {
+                    return false;
+                }
+            },
+            listPath, pack);
+        if (packed.Code == ContainerCode::OutOfMemory)
+            return NoMemory();
+        if (!packed.Done())
+            return ListFailure(listPath, packed);
+        scan.TellProblems(report);
+    } catch (const std::bad_alloc&) {
+        return NoMemory();
+    }
+    return {};
 }
 
 } // namespace dk

@@ -64,9 +64,16 @@ int RunScan(CliSession& session, const Arguments& args) {
         *session.Err << "\r\x1b[K" << std::flush;
     if (!scanned.Done())
         return session.Fail("scan: " + scanned.Detail);
-    Report(*session.Err, result.Unreadable,
-           result.Unreadable.Count == 1 ? "folder or entry could not be read"
-                                        : "folders or entries could not be read");
+    // Every one of them, with its reason: a folder recorded empty must not
+    // pass for an empty folder.
+    if (!result.Unreadable.empty()) {
+        *session.Err << "dklist: scan: " << result.Unreadable.size()
+                     << (result.Unreadable.size() == 1
+                             ? " folder or entry could not be read:\n"
+                             : " folders or entries could not be read:\n");
+        for (const ScanFailure& failure : result.Unreadable)
+            *session.Err << "  " << failure.Path << ": " << failure.Reason << "\n";
+    }
     Report(*session.Err, result.Unencodable,
            std::string(result.Unencodable.Count == 1 ? "name holds" : "names hold") +
                " \"?\" for characters " + session.List.Codec().Name() + " lacks");

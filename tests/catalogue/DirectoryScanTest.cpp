@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -51,6 +52,14 @@ std::ostream& operator<<(std::ostream& out, const Seen& seen) {
     return out << seen.kind << " size=" << seen.size << " level=" << seen.level
                << " lci=" << seen.lastChildIndex << " attr=" << int(seen.attributes);
 }
+
+} // namespace
+
+void PrintTo(const ScanFailure& failure, std::ostream* out) {
+    *out << failure.Path << ": " << failure.Reason;
+}
+
+namespace {
 
 // Every record of a loaded list by its path below the root ("a/b"), in file order.
 std::vector<std::pair<std::string, Seen>> Records(const ListDocument& document) {
@@ -109,7 +118,7 @@ TEST_F(Scan, RecordsTheTreeAsTheReaderExpectsIt) {
     ASSERT_TRUE(result.Written()) << result.Outcome.Detail;
     EXPECT_EQ(result.Folders, 4u);
     EXPECT_EQ(result.Files, 9u);
-    EXPECT_EQ(result.Unreadable.Count, 0u);
+    EXPECT_TRUE(result.Unreadable.empty());
     EXPECT_EQ(result.Unencodable.Count, 0u);
 
     const auto document = test::Load(data);
@@ -207,13 +216,127 @@ TEST_F(Scan, GoesOnPastWhatCannotBeRead) {
     std::vector<std::uint8_t> data;
     const Scanned result = ScanTree(data, options);
     ASSERT_TRUE(result.Written()) << result.Outcome.Detail;
-    EXPECT_EQ(result.Unreadable.Count, 1u);
-    EXPECT_EQ(result.Unreadable.First, std::vector<std::string>{tree + "/gone"});
+    EXPECT_EQ(result.Unreadable,
+              (std::vector<ScanFailure>{{tree + "/gone", "No such file or directory"}}));
     const auto document = test::Load(data);
     std::vector<std::string> paths;
     for (const auto& [path, seen] : Records(*document))
         paths.push_back(path);
     EXPECT_EQ(paths, (std::vector<std::string>{"gone", "kept", "kept/staying"}));
+}
+
+TEST_F(Scan, AFolderReplacedWhileTheScanRunsIsNeverEntered) {
+    // Outside the tree, what a swapped-in link would lead to.
+    const std::string secret = dir / "secret";
+    fs::create_directories(secret + "/b");
+    WriteFile(secret + "/b/key", 1);
+    WriteFile(secret + "/key", 1);
+    const std::string other = dir / "other";
+    fs::create_directory(other);
+    WriteFile(other + "/key", 1);
+    struct Case {
+        std::string swapped;  // replaced just before this folder is opened
+        std::string replaced; // what takes its place: a link, or a folder
+        std::string withLink; // the link's target, when a link
+        std::vector<std::string> paths;
+        std::vector<ScanFailure> unreadable;
+    };
+    const Case cases[] = {
+        // The parent of the folder about to be opened becomes a link: the
+        // folder is still reached through the parent that was listed.
+        {"a/b", "a", secret, {"a", "a/b", "a/b/inner"}, {}},
+        {"a",
+         "a",
+         secret,
+         {"a"},
+         {{tree + "/a", "replaced by a symbolic link while the scan ran"}}},
+        {"a", "a", "", {"a"}, {{tree + "/a", "replaced by another folder while the scan ran"}}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(tree);
+        fs::remove_all(dir / "moved");
+        fs::create_directories(tree + "/a/b");
+        WriteFile(tree + "/a/b/inner", 1);
+        ScanOptions options;
+        options.BeforeOpen = [&](const std::string& folder) {
+            if (folder != tree + "/" + c.swapped)
+                return;
+            fs::rename(tree + "/" + c.replaced, dir / "moved");
+            if (c.withLink.empty())
+                fs::create_directory_symlink(other, tree + "/" + c.replaced);
+            else
+                fs::create_directory_symlink(c.withLink, tree + "/" + c.replaced);
+        };
+        if (c.withLink.empty())
+            options.BeforeOpen = [&](const std::string& folder) {
+                if (folder != tree + "/" + c.swapped)
+                    return;
+                fs::rename(tree + "/" + c.replaced, dir / "moved");
+                fs::create_directory(tree + "/" + c.replaced);
+                WriteFile(tree + "/" + c.replaced + "/key", 1);
+            };
+        std::vector<std::uint8_t> data;
+        const Scanned result = ScanTree(data, options);
+        ASSERT_TRUE(result.Written()) << result.Outcome.Detail;
+        std::vector<std::string> paths;
+        for (const auto& [path, seen] : Records(*test::Load(data)))
+            paths.push_back(path);
+        EXPECT_EQ(paths, c.paths) << c.swapped;
+        EXPECT_EQ(result.Unreadable, c.unreadable) << c.swapped;
+    }
+}
+
+// A chain of `depth` folders "d" below `top`, every thousandth with a
+// sibling folder "a" holding a file, and a file at the bottom, made from
+// descriptors: its paths are too long to be used.
+void MakeChain(const std::string& top, int depth) {
+    int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_EQ(::mkdirat(at, "d", 0755), 0) << level;
+        if (level % 1000 == 0) {
+            ASSERT_EQ(::mkdirat(at, "a", 0755), 0);
+            ::close(::openat(at, "a/f", O_WRONLY | O_CREAT, 0644));
+        }
+        const int below = ::openat(at, "d", O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        at = below;
+        ASSERT_GE(at, 0);
+    }
+    ::close(::openat(at, "bottom", O_WRONLY | O_CREAT, 0644));
+    ::close(at);
+}
+
+// GNU rm walks by descriptors too; std::filesystem would stop at the path
+// length and leave the tree behind.
+void RemoveChain(const std::string& top) {
+    EXPECT_EQ(std::system(("rm -rf '" + top + "'").c_str()), 0);
+}
+
+TEST_F(Scan, ReadsATreeDeeperThanAPathCanBe) {
+    // Well past the longest path the system resolves (4096 bytes).
+    constexpr int Depth = 5000;
+    MakeChain(tree, Depth);
+    // Few descriptors as well as many: folders are opened again from
+    // their ancestors and the tree comes out the same.
+    std::vector<std::uint8_t> data[2];
+    const std::size_t kept[2] = {0, 2};
+    for (int i = 0; i < 2; ++i) {
+        ScanOptions options;
+        options.DescriptorsKept = kept[i];
+        const Scanned result = ScanTree(data[i], options);
+        ASSERT_TRUE(result.Written()) << result.Outcome.Detail;
+        EXPECT_TRUE(result.Unreadable.empty()) << result.Unreadable[0].Reason;
+        EXPECT_EQ(result.Folders, 1u + Depth + Depth / 1000);
+        EXPECT_EQ(result.Files, 1u + Depth / 1000);
+    }
+    EXPECT_TRUE(
+        std::equal(data[0].begin() + 256, data[0].end(), data[1].begin() + 256, data[1].end()));
+    const auto document = test::Load(data[0]);
+    const ListNode* bottom = &document->Node(document->NodeCount() - 1);
+    EXPECT_EQ(bottom->Record->Name(), "bottom");
+    EXPECT_EQ(bottom->Record->Bytes().Level(), Depth + 1);
+    RemoveChain(tree);
 }
 
 TEST_F(Scan, ListsAFolderWithoutPermissionEmpty) {
@@ -225,18 +348,24 @@ TEST_F(Scan, ListsAFolderWithoutPermissionEmpty) {
     const Scanned result = ScanTree(data);
     ::chmod((tree + "/closed").c_str(), 0755);
     ASSERT_TRUE(result.Written());
-    EXPECT_EQ(result.Unreadable.First, std::vector<std::string>{tree + "/closed"});
+    EXPECT_EQ(result.Unreadable,
+              (std::vector<ScanFailure>{{tree + "/closed", "Permission denied"}}));
     EXPECT_EQ(test::Load(data)->NodeCount(), 2u);
 }
 
 TEST_F(Scan, RefusesWhatIsNoFolderAndNamesTheRootAsAsked) {
     WriteFile(dir / "file", 1);
     MemoryOutput out;
-    for (const std::string& path : {dir / "file", dir / "missing", std::string()}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "file", dir / "file is not a folder"},
+        {dir / "missing", dir / "missing is not a folder"},
+        {"", "the folder to scan has no name"},
+    };
+    for (const auto& [path, says] : cases) {
         ScanReport report;
         const Result<ScanCode> result = ScanDirectory(path, test::Cp1251(), out, report);
         EXPECT_EQ(result.Code, ScanCode::NotAFolder) << path;
-        EXPECT_EQ(result.Detail, path + " is not a folder");
+        EXPECT_EQ(result.Detail, says);
     }
     EXPECT_TRUE(out.Bytes.empty());
 

@@ -134,6 +134,8 @@ TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {
          1,
          "dklist: usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT\n"},
         {{dir / "missing", list}, 1, "dklist: scan: " + dir / "missing" + " is not a folder\n"},
+        {{tree, ""}, 1, "dklist: scan: the list file has no name\n"},
+        {{tree, "/"}, 1, "dklist: scan: /: what is there is not a list file\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = RunDklist(RunScan, c.args);
@@ -150,6 +152,62 @@ TEST_F(Catalogue, ScanTakesItsOptionsAndFailsWithoutTouchingTheOldList) {
         RunDklist(RunScan, {"--one-file-system", "--root-name", "Диск D", tree, list});
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_NE(RunDklist(RunInfo, {list}).out.find("root: Диск D\n"), std::string::npos);
+}
+
+TEST_F(Catalogue, ScanWritesOnlyTheCompressedListAndNamesAWriteFailure) {
+    // 3,000 entries are 1.8 MB of records, a list of a few kilobytes.
+    for (int i = 0; i < 3000; ++i)
+        std::ofstream(tree + "/file-number-" + std::to_string(i));
+    Make("F old\n");
+    struct Case {
+        int blocks; // the file-size limit, in the shell's 512-byte blocks
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {400, 0, ""},
+        {4, 1, "dklist: scan: " + list + ": the list file cannot be written (File too large)\n"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> before = test::ReadBytes(list);
+        const std::string err = dir / "err.txt";
+        const std::string command = "ulimit -f " + std::to_string(c.blocks) +
+                                    "; exec '" DKLIST_PROGRAM "' --encoding UTF-8 scan '" + tree +
+                                    "' '" + list + "' 2>'" + err + "'";
+        const int status = std::system(("sh -c \"" + command + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.blocks;
+        EXPECT_EQ(test::ReadText(err), c.says);
+        if (c.status != 0)
+            EXPECT_EQ(test::ReadBytes(list), before);
+        else
+            EXPECT_NE(RunDklist(RunInfo, {list}).out.find("files: 3004\n"), std::string::npos);
+    }
+    // Nothing of the scan's is left in the temporary folder.
+    EXPECT_EQ(test::Names(dir.Path()), (std::vector<std::string>{"err.txt", "home.dk", "tree"}));
+}
+
+TEST_F(Catalogue, ScanWithoutEnoughMemoryLeavesTheOldListAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    // Whichever thread runs out first, reading folders, starting threads or
+    // compressing, the scan ends with the same words and no abort.
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(tree + "/entry-with-a-longer-name-" + std::to_string(i));
+    Make("F old\n");
+    const std::vector<std::uint8_t> before = test::ReadBytes(list);
+    for (const char* kilobytes : {"20000", "40000"}) {
+        const std::string err = dir / "err.txt";
+        const std::string command = std::string("ulimit -v ") + kilobytes +
+                                    "; exec '" DKLIST_PROGRAM "' scan '" + tree + "' '" + list +
+                                    "' 2>'" + err + "'";
+        const int status = std::system(("sh -c \"" + command + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << kilobytes << " KB: killed by a signal";
+        EXPECT_EQ(WEXITSTATUS(status), 1) << kilobytes;
+        EXPECT_EQ(test::ReadText(err), "dklist: scan: not enough memory\n") << kilobytes;
+        EXPECT_EQ(test::ReadBytes(list), before);
+    }
 }
 
 TEST_F(Catalogue, ScanPrintsNoProgressWhenStderrIsNoTerminal) {
