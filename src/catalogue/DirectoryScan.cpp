@@ -62,6 +62,16 @@ struct Folder {
     }
 };
 
+} // namespace
+
+std::int64_t CreationTime(bool birthKnown, std::int64_t birth, std::int64_t change) {
+    // Some file systems report a birth time they do not keep as zero, which
+    // would date every file to 01.01.1970.
+    return birthKnown && birth != 0 ? birth : change;
+}
+
+namespace {
+
 // The entry's mode and facts from statx, which knows birth times, else from
 // fstatat; false with `error` set when it cannot be looked at.
 bool Stat(int dirFd, const char* name, std::uint32_t& mode, Facts& facts, int& error) {
@@ -75,8 +85,8 @@ bool Stat(int dirFd, const char* name, std::uint32_t& mode, Facts& facts, int& e
             mode = info.stx_mode;
             facts.size = info.stx_size;
             facts.modified = info.stx_mtime.tv_sec;
-            facts.created =
-                (info.stx_mask & STATX_BTIME) ? info.stx_btime.tv_sec : info.stx_ctime.tv_sec;
+            facts.created = CreationTime((info.stx_mask & STATX_BTIME) != 0, info.stx_btime.tv_sec,
+                                         info.stx_ctime.tv_sec);
             // As fstat has it, so that a folder opened later can be told
             // from another one.
             facts.identity.Device = makedev(info.stx_dev_major, info.stx_dev_minor);

@@ -68,6 +68,10 @@ struct ScanReport {
     ScanProblems Unencodable; // names stored with "?" for characters the code page lacks
 };
 
+// The creation time a scanned entry gets: its birth time where the file
+// system knows one, else the time its status last changed.
+std::int64_t CreationTime(bool birthKnown, std::int64_t birth, std::int64_t change);
+
 // Reads the tree at `path` on several threads and writes it as list data
 // (header and records in pre-order) to `out`. Entries of a folder come
 // folders first, each part in byte order of the names on disk; folder sizes

@@ -471,5 +471,20 @@ TEST_F(Scan, AListThatCannotBeWrittenThereIsRefusedBeforeTheScan) {
     ::close(listening);
 }
 
+// A file system that keeps no birth time may still say it knows one, as 0:
+// the files under /usr were all dated 01.01.1970.
+TEST(ScanTimes, AnUnknownBirthTimeFallsBackToTheStatusChange) {
+    const struct {
+        bool known;
+        std::int64_t birth, change, created;
+    } cases[] = {
+        {true, 1'600'000'000, 1'700'000'000, 1'600'000'000},
+        {true, 0, 1'700'000'000, 1'700'000'000},
+        {false, 1'600'000'000, 1'700'000'000, 1'700'000'000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CreationTime(c.known, c.birth, c.change), c.created) << c.known << c.birth;
+}
+
 } // namespace
 } // namespace dk
