@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 #include "app/AboutDialog.h"
 #include "browse/FolderTreeModel.h"
+#include "browse/ListingTexts.h"
 #include "browse/RowColours.h"
 #include "list/OpenList.h"
 #include "output/PrintCommand.h"
@@ -13,6 +14,7 @@
 #include "output/TextExport.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -201,6 +203,9 @@ TEST_F(Commands, GoToFolderListsAHitsFolderWithTheHitSelected) {
     for (const auto& c : cases) {
         SearchFor(c.mask);
         Action("searchAction")->trigger();
+        // A hit's name is its path: the column takes half the list.
+        QHeaderView* columns = List()->horizontalHeader();
+        EXPECT_GE(columns->sectionSize(NameColumn), List()->viewport()->width() / 2);
         ClickRow(0);
         emit List()->customContextMenuRequested(RowPoint(0));
         QAction* item = Find<QAction>("goToFolderItem");
@@ -211,6 +216,7 @@ TEST_F(Commands, GoToFolderListsAHitsFolderWithTheHitSelected) {
         EXPECT_EQ(Rows(), c.rows) << c.mask;
         EXPECT_EQ(SelectedRows(), std::vector<int>{c.selected}) << c.mask;
         EXPECT_EQ(SelectedTreeCaption(), c.treeNode) << c.mask;
+        EXPECT_EQ(columns->sectionSize(NameColumn), 150) << "a listing gets its width back";
     }
     emit List()->customContextMenuRequested(RowPoint(2));
     EXPECT_FALSE(Find<QAction>("goToFolderItem")->isVisible()) << "a listing is its own folder";
