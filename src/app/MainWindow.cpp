@@ -470,6 +470,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (MoveToListEnd(*detailList_, press))
             return true;
+        // The menu key, or Shift+F10 as on other desktops, opens the context
+        // menu at the current row, where the arrows then choose its items.
+        if (press.key() == Qt::Key_Menu ||
+            (press.key() == Qt::Key_F10 && press.modifiers() == Qt::ShiftModifier)) {
+            const QRect current = detailList_->visualRect(detailList_->currentIndex());
+            const QPoint at = current.isValid() ? current.center() : QPoint(0, 0);
+            Guarded([&] { showContextMenu(at); });
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -155,5 +155,19 @@ TEST_F(Keyboard, AnOpenedListTakesTheFocusToTheFolderTree) {
     EXPECT_EQ(QApplication::focusWidget(), Tree()) << "opened through the dialog";
 }
 
+TEST_F(Keyboard, TheContextMenuOpensAndWorksFromTheKeyboard) {
+    Start({MakeList("photos.dk")});
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
+        ClickRow(2); // top.txt
+        Press(List(), keys.key(), keys.keyboardModifiers());
+        ASSERT_TRUE(ContextMenu()->isVisible()) << keys.key();
+        const bool first = keys.key() == Qt::Key_Menu;
+        ContextMenu()->setActiveAction(Find<QAction>(first ? "markNeededItem" : "clearMarksItem"));
+        QTest::keyClick(ContextMenu(), Qt::Key_Return);
+        EXPECT_EQ(test::At(*form->OpenedList().Root(), "top.txt")->Record->Mark(), first ? 1 : 0)
+            << "marked needed, then cleared";
+    }
+}
+
 } // namespace
 } // namespace dk
