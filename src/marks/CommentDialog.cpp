@@ -113,18 +113,23 @@ void CommentDialog::fitTitle() {
     QFont titleFont = font();
     titleFont.setBold(true);
     const QFontMetrics metrics(titleFont);
+    // Title bars use a larger face than the window's 8 points (openbox's
+    // cut "Ввод комментарияКом… для файла readme.txt"): a quarter more.
+    const auto titleWidth = [&metrics](const QString& text) {
+        return metrics.horizontalAdvance(text) * 5 / 4;
+    };
     const int beside = 5 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     const QScreen* shownOn = screen();
     const int widest =
         std::max(BaseWidth, shownOn ? shownOn->availableGeometry().width() - frame : BaseWidth);
-    const int room = widest - beside - metrics.horizontalAdvance(lead);
-    if (metrics.horizontalAdvance(target) > room)
-        target = metrics.elidedText(target, Qt::ElideMiddle, std::max(room, 0));
+    const int room = widest - beside - titleWidth(lead);
+    if (titleWidth(target) > room)
+        target = metrics.elidedText(target, Qt::ElideMiddle, std::max(room * 4 / 5, 0));
 
     const QString title = lead + target;
     setWindowTitle(title);
-    layOut(std::clamp(metrics.horizontalAdvance(title) + beside, BaseWidth, widest), 0);
+    layOut(std::clamp(titleWidth(title) + beside, BaseWidth, widest), 0);
 }
 
 // The edit and the buttons as they always were, the note line between them:
