@@ -188,9 +188,8 @@ TEST_F(Catalogue, ScanWritesOnlyTheCompressedListAndNamesAWriteFailure) {
 }
 
 TEST_F(Catalogue, ScanWithoutEnoughMemoryLeavesTheOldListAndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
-#endif
+    if (!test::AddressSpaceLimitsWork)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
     // Whichever thread runs out first, reading folders, starting threads or
     // compressing, the scan ends with the same words and no abort.
     for (int i = 0; i < 20000; ++i)

@@ -26,6 +26,8 @@ mkdk::ListBuilder Chain(std::size_t depth, char letter) {
 // the program is run with its address space limited far below what the
 // paths would take.
 TEST(DeepChain, FindRefusesItsPathsUnderAMemoryLimit) {
+    if (!test::AddressSpaceLimitsWork)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
     test::TempDir dir;
     const std::string list = dir / "chain.dk", out = dir / "out", err = dir / "err";
     ASSERT_TRUE(Chain(3000, 'a').WriteListFile(list));

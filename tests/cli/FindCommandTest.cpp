@@ -147,6 +147,8 @@ TEST_F(FindInLists, EveryMessageNamesItsListAndMemoryIsNotDamage) {
 
     // Memory runs out while the lists are read: a program limited to 100 MB
     // of address space, and two lists whose matches together want more.
+    if (!test::AddressSpaceLimitsWork)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
     mkdk::SyntheticShape shape;
     shape.records = 300000;
     shape.fanout = 30;

@@ -17,6 +17,14 @@
 
 namespace dk::test {
 
+// Whether a child run under `ulimit -v` can start at all: AddressSanitizer
+// reserves far more address space than any such limit.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSpaceLimitsWork = false;
+#else
+inline constexpr bool AddressSpaceLimitsWork = true;
+#endif
+
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
 public:
