@@ -1,5 +1,6 @@
 #include "cli/CliSession.h"
 
+#include "browse/FoldersFirst.h"
 #include "browse/ListFolder.h"
 #include "list/ListLoader.h"
 #include "list/ListSaver.h"
@@ -57,10 +58,53 @@ std::vector<std::string> CliSession::PathComponents(std::string_view utf8Path) c
     return components;
 }
 
+namespace {
+
+// The `n`th child (from 1) called `name`, in the order `ls` lists them:
+// folders first, by the listing's own pass.
+ListNode* NthListed(const ListNode& folder, std::string_view name, std::size_t n) {
+    std::vector<ListNode*> listed(folder.Children.begin(), folder.Children.end());
+    FoldersFirstPass(
+        listed.size(), [&](std::size_t i) { return listed[i]->Record->Kind(); },
+        [&](std::size_t i, std::size_t j) { std::swap(listed[i], listed[j]); });
+    for (ListNode* child : listed)
+        if (child->Record->Name() == name && --n == 0)
+            return child;
+    return nullptr;
+}
+
+// The child called `name`, or for "NAME#N" the Nth child called NAME, as
+// `ls` lists them. Names the code page could not hold are all stored alike
+// ("??"): this is the way to reach the second of them. A name that holds
+// "#2" itself is found as it is.
+ListNode* FindNamedChild(ListNode& folder, const std::string& name) {
+    std::size_t equal = 0;
+    for (const ListNode* child : folder.Children)
+        equal += child->Record->Name() == name ? 1 : 0;
+    if (equal == 1)
+        return FindChild(folder, name);
+    if (equal > 1)
+        return NthListed(folder, name, 1);
+    const auto hash = name.rfind('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == name.size() ||
+        name.size() - hash > 10)
+        return nullptr;
+    std::size_t wanted = 0;
+    for (std::size_t at = hash + 1; at < name.size(); ++at) {
+        if (name[at] < '0' || name[at] > '9')
+            return nullptr;
+        wanted = wanted * 10 + static_cast<std::size_t>(name[at] - '0');
+    }
+    return wanted == 0 ? nullptr
+                       : NthListed(folder, std::string_view(name).substr(0, hash), wanted);
+}
+
+} // namespace
+
 ListNode* CliSession::Resolve(std::string_view utf8Path) {
     ListNode* node = List.Root();
     for (const std::string& name : PathComponents(utf8Path))
-        if (!(node = FindChild(*node, name)))
+        if (!(node = FindNamedChild(*node, name)))
             return nullptr;
     return node;
 }

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "TestSupport.h"
 #include "cli/Commands.h"
+#include "list/ExtendedSize.h"
 #include "list/OpenList.h"
 
 #include <cstdio>
@@ -178,6 +179,38 @@ TEST_F(MarkAndComment, AFileSizeLimitIsAReportedFailure) {
     EXPECT_EQ(test::ReadText(err).rfind("dklist: ", 0), 0u) << test::ReadText(err);
     EXPECT_NE(test::ReadText(err).find("File too large"), std::string::npos) << test::ReadText(err);
     EXPECT_EQ(test::ReadBytes(list), before);
+}
+
+// Names the code page could not hold ("中文", "日本", "한국") are all stored
+// as "??": NAME#N reaches the Nth of equal names in the order ls lists them.
+TEST_F(MarkAndComment, EqualNamesAreReachedAsNameNumberInListingOrder) {
+    Make("F ?? size=1\n"
+         "F ?? size=2\n"
+         "D ??\n"
+         "  F inside\n"
+         "F #2\n");
+    auto markedSize = [&](const char* name) {
+        const Outcome run = Dklist(RunMark, {list, "needed", name});
+        EXPECT_EQ(run.status, 0) << name << run.err;
+        std::string marked;
+        for (const ListNode* child : Written("").Children)
+            if (child->Record->Mark() == 1)
+                marked +=
+                    (child->Record->IsFolder() ? "D" : "F") +
+                    std::to_string(ExtendedToCount(child->Record->SizeBytes().data()).value_or(0)) +
+                    " ";
+        EXPECT_EQ(Dklist(RunMark, {list, "clear", "??#1", "??#2", "??#3", "#2"}).status, 0);
+        return marked;
+    };
+    // ls lists the folder first, then the files as the listing's pass leaves them.
+    EXPECT_EQ(markedSize("??"), "D0 ");
+    EXPECT_EQ(markedSize("??#1"), "D0 ");
+    EXPECT_EQ(markedSize("??#2"), "F2 ");
+    EXPECT_EQ(markedSize("??#3"), "F1 ");
+    EXPECT_EQ(markedSize("??#1/inside"), "") << "a path goes on below the one chosen";
+    EXPECT_EQ(markedSize("#2"), "F0 ") << "a name that holds #2 itself";
+    for (const char* missing : {"??#4", "??#0", "??#", "??#x"})
+        EXPECT_NE(Dklist(RunMark, {list, "needed", missing}).status, 0) << missing;
 }
 
 } // namespace
