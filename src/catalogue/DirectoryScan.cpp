@@ -349,6 +349,7 @@ public:
                   [](const ScanFailure& a, const ScanFailure& b) { return a.Path < b.Path; });
         result.Unreadable = std::move(unreadable_);
         result.Unencodable = std::move(unencodable_);
+        result.Collided = std::move(collided_);
     }
 
 private:
@@ -470,6 +471,7 @@ private:
 
         std::sort(names.begin(), names.end());
         folder.entries.reserve(names.size());
+        bool lossy = false; // a name lost characters to the code page
         for (const std::string& name : names) {
             Entry entry;
             entry.listed = static_cast<std::uint32_t>(&name - names.data());
@@ -481,10 +483,12 @@ private:
                 continue;
             }
             entry.nameOffset = static_cast<std::uint32_t>(folder.names.size());
-            AppendName(folder.names, name, index);
+            lossy = AppendName(folder.names, name, index) || lossy;
             entry.nameSize = static_cast<std::uint32_t>(folder.names.size() - entry.nameOffset);
             folder.entries.push_back(entry);
         }
+        if (lossy)
+            CountCollisions(folder, index);
         // Folders first, as a folder listing puts them, so that opening the
         // list and saving it gives back the same bytes.
         std::stable_partition(folder.entries.begin(), folder.entries.end(),
@@ -502,12 +506,13 @@ private:
         records_.fetch_add(folder.entries.size(), std::memory_order_relaxed);
     }
 
-    void AppendName(std::string& names, const std::string& name, std::uint32_t folder) {
+    // True when the name lost characters the code page lacks.
+    bool AppendName(std::string& names, const std::string& name, std::uint32_t folder) {
         if (asciiKept_ && std::all_of(name.begin(), name.end(), [](char c) {
                 return static_cast<unsigned char>(c) < 0x80;
             })) {
             names += name;
-            return;
+            return false;
         }
         const std::string encoded = codec_.Encode(name);
         // Each character the code page lacks comes out as one "?".
@@ -518,8 +523,31 @@ private:
             if (unencodable_.First.size() < options_.ProblemsKept)
                 unencodable_.First.push_back(std::move(path));
             ++unencodable_.Count;
+            names += encoded;
+            return true;
         }
         names += encoded;
+        return false;
+    }
+
+    // Names that lost characters may come out equal ("中文" and "日本" both
+    // "??"): each one equal to an earlier one is reported, so the user knows
+    // to reach it as NAME#2.
+    void CountCollisions(const Folder& folder, std::uint32_t index) {
+        std::vector<std::string_view> stored;
+        stored.reserve(folder.entries.size());
+        for (const Entry& entry : folder.entries)
+            stored.push_back(folder.Name(entry));
+        std::sort(stored.begin(), stored.end());
+        for (std::size_t i = 1; i < stored.size(); ++i) {
+            if (stored[i] != stored[i - 1])
+                continue;
+            std::string path = descriptors_->Path(index, rootPath_) + "/" + std::string(stored[i]);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (collided_.First.size() < options_.ProblemsKept)
+                collided_.First.push_back(std::move(path));
+            ++collided_.Count;
+        }
     }
 
     // Folder sizes: each folder's entries were made after its parent's, so
@@ -563,6 +591,7 @@ private:
     std::atomic<std::uint64_t> records_{0};
     std::vector<ScanFailure> unreadable_;
     ScanProblems unencodable_;
+    ScanProblems collided_;
 };
 
 // "OUT: what went wrong (what the system said)", the list's path said once.

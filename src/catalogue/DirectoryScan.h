@@ -66,6 +66,9 @@ struct ScanReport {
     // of them, in path order.
     std::vector<ScanFailure> Unreadable;
     ScanProblems Unencodable; // names stored with "?" for characters the code page lacks
+    // Names stored equal to another of their folder that way ("??"): the
+    // later ones, as the list's own names.
+    ScanProblems Collided;
 };
 
 // The creation time a scanned entry gets: its birth time where the file

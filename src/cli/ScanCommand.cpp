@@ -77,6 +77,11 @@ int RunScan(CliSession& session, const Arguments& args) {
     Report(*session.Err, result.Unencodable,
            std::string(result.Unencodable.Count == 1 ? "name holds" : "names hold") +
                " \"?\" for characters " + session.List.Codec().Name() + " lacks");
+    Report(*session.Err, result.Collided,
+           std::string(result.Collided.Count == 1
+                           ? "name is stored equal to another in its folder"
+                           : "names are stored equal to others in their folders") +
+               " (reach them as NAME#2, NAME#3, ...)");
     return 0;
 }
 

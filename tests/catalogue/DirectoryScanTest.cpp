@@ -168,6 +168,20 @@ TEST_F(Scan, WritesTimesAsRecordTexts) {
     EXPECT_EQ(document->Root()->Record->Created().size(), 19u);
 }
 
+// 中文, 日本 and 한국 are all stored as "??": the second and third are
+// reported, once each, and names that stay apart are not.
+TEST_F(Scan, ReportsNamesThatComeOutEqualInTheCodePage) {
+    for (const char* name : {"中文", "日本", "한국", "ok", "Ω"})
+        WriteFile(tree + "/" + name, 1);
+    fs::create_directory(tree + "/Ж");
+    WriteFile(tree + "/Ж/Ψ", 1); // "?" as Ω is, but in another folder
+    std::vector<std::uint8_t> data;
+    const Scanned result = ScanTree(data);
+    ASSERT_TRUE(result.Written());
+    EXPECT_EQ(result.Collided.Count, 2u);
+    EXPECT_EQ(result.Collided.First, (std::vector<std::string>{tree + "/??", tree + "/??"}));
+}
+
 TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
     WriteFile(tree + "/日本.txt", 1);
     WriteFile(tree + "/what?.txt", 1); // a "?" of its own is no loss
