@@ -488,7 +488,7 @@ void MainWindow::RunMark(MarkCommand command) {
         return;
     // The rows take their new colours when they are next painted.
     MarkEntries(list_, command, SelectedEntries(browse_.Shown, SelectedRows()));
-    marksChanged_ = true;
+    status_->MarksChanged();
 }
 
 void MainWindow::markNeeded() {
@@ -579,30 +579,15 @@ void MainWindow::UpdateStatusSoon() {
 }
 
 void MainWindow::UpdateStatus() {
-    if (list_.Root() != markTotalsRoot_ || std::exchange(marksChanged_, false)) {
-        markTotalsRoot_ = list_.Root();
-        markTotals_ = ListMarkTotals(list_.Root());
-    }
-    StatusFigures figures;
-    const ShownList& shown = browse_.Shown;
-    figures.Listed = shown.HasEntries;
-    figures.SearchMode = shown.HasEntries && shown.SearchMode;
-    figures.Shown = ShownTotals(shown);
-    figures.Selected = SelectedTotals(shown, SelectedRows());
-    figures.Marks = markTotals_;
-    status_->Show(texts_, figures);
-    FitNameColumn(figures.SearchMode);
+    status_->Show(texts_, list_, browse_.Shown, SelectedRows());
+    const bool resultView = browse_.Shown.HasEntries && browse_.Shown.SearchMode;
+    FitNameColumn(resultView);
     // Export and print write the list's folders; a result view has none of
     // its own, so they wait until a folder is listed again.
     if (!LongOperationRunning())
         for (const char* name : {"printAction", "exportAction"})
-            ActionNamed(name)->setEnabled(!figures.SearchMode);
-    // Qt puts the "*" where "[*]" stands while the window is marked modified.
-    const std::string& path = list_.Path();
-    setWindowTitle(list_.Root() && !path.empty()
-                       ? QFile::decodeName(QByteArray::fromStdString(FileNameOf(path))) +
-                             QStringLiteral("[*] — ") + ApplicationTitle
-                       : QString(ApplicationTitle));
+            ActionNamed(name)->setEnabled(!resultView);
+    setWindowTitle(ListWindowTitle(list_));
     setWindowModified(list_.Root() && list_.Changed());
 }
 

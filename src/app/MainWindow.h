@@ -111,8 +111,8 @@ private:
     // navigation decides.
     void ChooseTreeNode(FolderTreeNode* node);
     QAction* ActionNamed(const char* name) const;
-    // The title and the status bar, as the list and the view now are; the
-    // marks are counted again only once they may have changed.
+    // The title, the status bar and the result view's columns and commands,
+    // as the list and the view now are.
     void UpdateStatus();
     void UpdateStatusSoon();
     void FitNameColumn(bool resultView);
@@ -172,9 +172,6 @@ private:
     BusyWindow* busyWindow_ = nullptr;
     FileDialogTexts exportDialog_;
     std::unique_ptr<WindowStatus> status_;
-    MarkTotals markTotals_;
-    const ListNode* markTotalsRoot_ = nullptr;
-    bool marksChanged_ = false;
     bool statusPending_ = false;
     // The name column's width in listings, kept while a result view shows.
     std::optional<int> listingNameWidth_;

@@ -1,10 +1,15 @@
 #include "app/WindowStatus.h"
 
+#include "list/ListPaths.h"
 #include "texts/SizeTexts.h"
+#include "texts/UserPrompts.h"
+
+#include <QFile>
 
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
+#include <utility>
 
 namespace dk {
 namespace {
@@ -27,9 +32,32 @@ QLabel* Field(QStatusBar& bar, const char* name) {
 
 WindowStatus::WindowStatus(QStatusBar& bar)
     : shown_(Field(bar, "shownStatus")), selected_(Field(bar, "selectionStatus")),
-      marks_(Field(bar, "marksStatus")) {}
+      marksLabel_(Field(bar, "marksStatus")) {}
 
-void WindowStatus::Show(const LocaleTexts& texts, const StatusFigures& figures) {
+void WindowStatus::Show(const LocaleTexts& texts, const OpenList& list, const ShownList& shown,
+                        const std::vector<std::size_t>& selectedRows) {
+    if (list.Root() != marksCounted_ || std::exchange(marksChanged_, false)) {
+        marksCounted_ = list.Root();
+        marks_ = ListMarkTotals(list.Root());
+    }
+    StatusFigures figures;
+    figures.Listed = shown.HasEntries;
+    figures.SearchMode = shown.HasEntries && shown.SearchMode;
+    figures.Shown = ShownTotals(shown);
+    figures.Selected = SelectedTotals(shown, selectedRows);
+    figures.Marks = marks_;
+    ShowFigures(texts, figures);
+}
+
+QString ListWindowTitle(const OpenList& list) {
+    const std::string& path = list.Path();
+    if (!list.Root() || path.empty())
+        return ApplicationTitle;
+    return QFile::decodeName(QByteArray::fromStdString(FileNameOf(path))) +
+           QStringLiteral("[*] — ") + ApplicationTitle;
+}
+
+void WindowStatus::ShowFigures(const LocaleTexts& texts, const StatusFigures& figures) {
     QString shown;
     if (figures.SearchMode)
         shown = figures.Shown.Count == 0
@@ -47,7 +75,7 @@ void WindowStatus::Show(const LocaleTexts& texts, const StatusFigures& figures) 
         marks << Counted(texts, note::NeededEntries, figures.Marks.Needed);
     if (figures.Marks.NotNeeded.Count != 0)
         marks << Counted(texts, note::NotNeededEntries, figures.Marks.NotNeeded);
-    marks_->setText(marks.join(QStringLiteral("   ")));
+    marksLabel_->setText(marks.join(QStringLiteral("   ")));
 }
 
 } // namespace dk

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "browse/EntryTotals.h"
+#include "list/OpenList.h"
 #include "texts/LocaleTexts.h"
+
+#include <QString>
+#include <vector>
 
 class QLabel;
 class QStatusBar;
@@ -24,12 +28,25 @@ public:
     // Its fields go into `bar`, which owns them.
     explicit WindowStatus(QStatusBar& bar);
 
-    void Show(const LocaleTexts& texts, const StatusFigures& figures);
+    // Tells what `list` and its shown rows now hold. The list's marks are
+    // counted again only for another list or after MarksChanged.
+    void Show(const LocaleTexts& texts, const OpenList& list, const ShownList& shown,
+              const std::vector<std::size_t>& selectedRows);
+    void MarksChanged() { marksChanged_ = true; }
 
 private:
+    void ShowFigures(const LocaleTexts& texts, const StatusFigures& figures);
+
+    MarkTotals marks_;
+    const ListNode* marksCounted_ = nullptr;
+    bool marksChanged_ = false;
     QLabel* shown_;
     QLabel* selected_;
-    QLabel* marks_;
+    QLabel* marksLabel_;
 };
+
+// The window's title: the open list's file name, and a "*" (Qt's "[*]") while
+// its changes are unsaved; the program's name alone without a list.
+QString ListWindowTitle(const OpenList& list);
 
 } // namespace dk
