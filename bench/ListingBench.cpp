@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     {
         std::copy(original.begin(), original.end(), root.Children.begin());
         dk::ShownList shown;
-        dk::ListFolder(shown, std::string(root.Record->Name()) + "*", root, "");
+        dk::ListFolder(shown, root, root, "");
         const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
         const double byName = bench::BestSeconds(3, [&] {
             entries = original;
@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
         view.show();
         QApplication::processEvents();
         const double listing = bench::Seconds([&] {
-            model.ReplaceRows(
-                [&] { dk::ListFolder(shown, std::string(root.Record->Name()) + "*", root, ""); });
+            model.ReplaceRows([&] { dk::ListFolder(shown, root, root, ""); });
             view.viewport()->repaint();
         });
         std::printf("listing that folder in the window: %.3f s (goal: well under a second)\n",

@@ -33,8 +33,8 @@ bool Open(const std::string& listPath, Browsed& state) {
     if (!state.List.Open(listPath).Done())
         return false;
     dk::ListNode& root = *state.List.Root();
-    return dk::ListFolder(state.Browse.Shown, std::string(root.Record->Name()) + "*", root,
-                          dk::RootLocalPath(root.Record->Name()));
+    dk::ListFolder(state.Browse.Shown, root, root, dk::RootLocalPath(root.Record->Name()));
+    return true;
 }
 
 // The window's share of a search, timed with it: resetting the detail list's

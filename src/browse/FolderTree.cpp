@@ -82,16 +82,6 @@ const FolderTreeNode& TreeRoot(const FolderTreeNode& node) {
 
 } // namespace
 
-std::string FolderPath(const FolderTree& tree, const FolderTreeNode& node) {
-    std::string path(TreeRoot(node).Entry->Record->Name());
-    for (const FolderTreeNode* n : PathBelowRoot(node)) {
-        path += '*';
-        path += tree.Caption(*n);
-    }
-    path += '*';
-    return path;
-}
-
 std::string RootLocalPath(std::string_view rootName) {
     std::string path(rootName);
     if (!path.empty() && path.back() != '\\')
@@ -111,22 +101,19 @@ std::string LocalPath(const FolderTree& tree, const FolderTreeNode& node) {
     return path;
 }
 
-FolderTreeNode* FindTreeNode(const FolderTree& tree, FolderTreeNode* start,
-                             std::string_view relative) {
-    FolderTreeNode* node = start;
-    while (node) {
-        const auto star = relative.find('*');
-        const std::string_view component = relative.substr(0, star);
+FolderTreeNode* TreeNodeOf(FolderTree& tree, const ListNode& folder) {
+    std::vector<const ListNode*> below; // the folder and its parents, the root left out
+    for (const ListNode* n = &folder; n->Parent; n = n->Parent)
+        below.push_back(n);
+    FolderTreeNode* node = tree.Root();
+    for (auto step = below.rbegin(); node && step != below.rend(); ++step) {
         FolderTreeNode* found = nullptr;
         for (FolderTreeNode* child : node->Children)
-            if (tree.Caption(*child) == component) {
+            if (child->Entry == *step) {
                 found = child;
                 break;
             }
         node = found;
-        if (star == std::string_view::npos || star + 1 >= relative.size())
-            break;
-        relative.remove_prefix(star + 1);
     }
     return node;
 }

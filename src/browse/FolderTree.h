@@ -65,10 +65,6 @@ private:
     std::string rootCaption_;
 };
 
-// The address of a folder-tree node in the list: the root's Name, then the
-// caption of each node on the way down, each followed by "*".
-std::string FolderPath(const FolderTree& tree, const FolderTreeNode& node);
-
 // Where the node's folder lies on this disk: the root's Name, a "\" unless it
 // ends with one, then each caption below the root followed by "\".
 std::string LocalPath(const FolderTree& tree, const FolderTreeNode& node);
@@ -77,9 +73,8 @@ std::string LocalPath(const FolderTree& tree, const FolderTreeNode& node);
 // unless the Name ends with one.
 std::string RootLocalPath(std::string_view rootName);
 
-// The node below `start` named by a relative path whose components each end
-// with "*", matching captions exactly; null when a component is missing.
-FolderTreeNode* FindTreeNode(const FolderTree& tree, FolderTreeNode* start,
-                             std::string_view relative);
+// The folder-tree node of `folder`, found through its parents' nodes, never
+// by names; null when the folder lies below a file and has no node.
+FolderTreeNode* TreeNodeOf(FolderTree& tree, const ListNode& folder);
 
 } // namespace dk

@@ -8,15 +8,15 @@
 
 namespace dk {
 
-void Navigation::List(const std::string& folderPath, std::string localPath) {
-    ListNode* root = list_.Root();
+void Navigation::List(ListNode& folder, std::string localPath) {
+    const ListNode* root = list_.Root();
     if (!root)
         return;
-    view_.ReplaceRows([&] { ListFolder(browse_.Shown, folderPath, *root, std::move(localPath)); });
+    view_.ReplaceRows([&] { ListFolder(browse_.Shown, folder, *root, std::move(localPath)); });
 }
 
 void Navigation::ListingStep(FolderTreeNode& target) {
-    List(FolderPath(browse_.Tree, target), LocalPath(browse_.Tree, target));
+    List(*target.Entry, LocalPath(browse_.Tree, target));
 }
 
 void Navigation::PushCurrentFolder() {
@@ -52,18 +52,18 @@ void Navigation::UpdateForwardHint() {
                                                             : Hint::Table(hint::Forward));
 }
 
-void Navigation::SelectNamedRow(std::string_view caption, std::size_t from, bool ignoreCase,
-                                bool focus) {
+void Navigation::SelectEntryRow(const ListNode* entry, std::string_view caption, bool focus) {
     const ShownList& shown = browse_.Shown;
-    for (std::size_t row = from; row < shown.RowCount(); ++row) {
-        const std::string_view candidate = shown.Caption(row);
-        const bool same =
-            ignoreCase ? list_.Codec().EqualIgnoringCase(candidate, caption) : candidate == caption;
-        if (same) {
+    for (std::size_t position = 0; entry && position < shown.CurrentEntries.size(); ++position)
+        if (shown.CurrentEntries[position] == entry) {
+            view_.SelectRow(shown.RowOfEntry(position), focus);
+            return;
+        }
+    for (std::size_t row = 0; !caption.empty() && row < shown.RowCount(); ++row)
+        if (shown.Caption(row) == caption) {
             view_.SelectRow(row, focus);
             return;
         }
-    }
     view_.SelectRow(shown.FirstEntryRow(), focus);
 }
 
@@ -132,19 +132,14 @@ void Navigation::OpenSelectedRow() {
 void Navigation::OpenResultRow(std::size_t row) {
     browse_.History.LastResultRow = static_cast<int>(row);
     browse_.History.LastResultEntry = browse_.Shown.EntryPosition(row).value_or(row);
-    const ListNode* entry = browse_.Shown.EntryAt(row);
+    ListNode* entry = browse_.Shown.EntryAt(row);
     if (!entry || !entry->Record->IsFolder())
         return;
-    // The caption is the folder's path below the search base, "\" between
-    // components; the tree and the listing both want it "*"-separated.
-    const std::string caption(browse_.Shown.Caption(row));
-    std::string relative = caption;
-    std::replace(relative.begin(), relative.end(), '\\', '*');
-    relative += '*';
-    if (FolderTreeNode* node = FindTreeNode(browse_.Tree, TreeRoot(), relative))
+    if (FolderTreeNode* node = TreeNodeOf(browse_.Tree, *entry))
         view_.SelectTreeNode(node);
-    const std::string folderPath = std::string(list_.Root()->Record->Name()) + "*" + relative;
-    List(folderPath, browse_.Search.SearchBase + "\\" + caption + "\\");
+    // The caption is the folder's path below the search base, "\" between
+    // components: where it lies on disk.
+    List(*entry, browse_.Search.SearchBase + "\\" + std::string(browse_.Shown.Caption(row)) + "\\");
     view_.SelectRow(browse_.Shown.FirstEntryRow(), false);
     browse_.Shown.SearchMode = false;
 }
@@ -158,26 +153,18 @@ void Navigation::GoToResultFolder() {
     browse_.History.LastResultRow = static_cast<int>(*row);
     browse_.History.LastResultEntry = shown.EntryPosition(*row).value_or(*row);
     // The caption is the hit's path below the search base; the folder's is
-    // all of it before the last "\".
-    const std::string caption(shown.Caption(*row));
-    const auto slash = caption.rfind('\\');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : caption.substr(0, slash);
-    std::string relative = folder;
-    std::replace(relative.begin(), relative.end(), '\\', '*');
-    if (!relative.empty())
-        relative += '*';
-    if (FolderTreeNode* node =
-            relative.empty() ? TreeRoot() : FindTreeNode(browse_.Tree, TreeRoot(), relative))
+    // all of it before the hit's own Name, which may itself hold a "\".
+    const std::string_view caption = shown.Caption(*row);
+    const std::size_t name = entry->Record->Name().size();
+    const std::string_view folder =
+        caption.size() > name ? caption.substr(0, caption.size() - name - 1) : std::string_view();
+    ListNode& parent = *entry->Parent;
+    if (FolderTreeNode* node = TreeNodeOf(browse_.Tree, parent))
         view_.SelectTreeNode(node);
-    List(std::string(list_.Root()->Record->Name()) + "*" + relative,
-         browse_.Search.SearchBase + "\\" + (folder.empty() ? folder : folder + "\\"));
+    List(parent, browse_.Search.SearchBase + "\\" +
+                     (folder.empty() ? std::string() : std::string(folder) + "\\"));
     shown.SearchMode = false;
-    for (std::size_t position = 0; position < shown.CurrentEntries.size(); ++position)
-        if (shown.CurrentEntries[position] == entry) {
-            view_.SelectRow(shown.RowOfEntry(position), true);
-            return;
-        }
+    SelectEntryRow(entry, {}, true);
 }
 
 void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
@@ -188,7 +175,7 @@ void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
         if (!parent)
             return;
         ListingStep(*parent);
-        SelectNamedRow(browse_.Tree.Caption(selected), 1, true, true);
+        SelectEntryRow(selected.Entry, {}, true);
         PushCurrentFolder();
         history.CurrentFolderNode = parent;
         view_.SelectTreeNode(parent);
@@ -196,20 +183,19 @@ void Navigation::OpenListingRow(std::size_t row, FolderTreeNode& selected) {
         ClearForward();
         return;
     }
-    const ListNode* entry = shown.EntryAt(row);
+    ListNode* entry = shown.EntryAt(row);
     if (!entry || !entry->Record->IsFolder())
         return;
     const std::string name(entry->Record->Name());
     if (shown.HasParentRow || selected.IsRoot())
-        List(FolderPath(browse_.Tree, selected) + name + "*",
-             LocalPath(browse_.Tree, selected) + name + "\\");
+        List(*entry, LocalPath(browse_.Tree, selected) + name + "\\");
     else // a listing without ".." below the root: the selected folder is listed again
         ListingStep(selected);
     view_.SelectRow(browse_.Shown.FirstEntryRow(), true);
 
     FolderTreeNode* target = nullptr;
     for (FolderTreeNode* child : selected.Children)
-        if (browse_.Tree.Caption(*child) == name) {
+        if (child->Entry == entry) {
             target = child;
             break;
         }
@@ -239,19 +225,18 @@ void Navigation::Up() {
     browse_.History.CurrentFolderNode = parent;
     ListingStep(*parent);
     ClearForward();
-    SelectNamedRow(browse_.Tree.Caption(*selected), 1, true, false);
+    SelectEntryRow(selected->Entry, {}, false);
 }
 
 void Navigation::ReturnTo(FolderTreeNode& target) {
     NavigationHistory& history = browse_.History;
     view_.SelectTreeNode(&target);
-    const std::string left(history.CurrentFolderNode
-                               ? browse_.Tree.Caption(*history.CurrentFolderNode)
-                               : std::string_view());
+    const FolderTreeNode* leftNode = history.CurrentFolderNode;
+    const std::string left(leftNode ? browse_.Tree.Caption(*leftNode) : std::string_view());
     history.CurrentFolderNode = &target;
     ListingStep(target);
-    // The folder left, matched exactly and from row 0.
-    SelectNamedRow(left, 0, false, false);
+    // The folder left; when it is not listed here, a row of the same name.
+    SelectEntryRow(leftNode ? leftNode->Entry : nullptr, left, false);
 }
 
 void Navigation::Back() {
@@ -313,8 +298,8 @@ void Navigation::ShowLoadedList() {
         view_.SelectTreeNode(root);
     }
     browse_.History.CurrentFolderNode = root;
-    List(std::string(list_.Root()->Record->Name()) + "*",
-         RootLocalPath(list_.Root()->Record->Name()));
+    ListNode& listRoot = *list_.Root();
+    List(listRoot, RootLocalPath(listRoot.Record->Name()));
     browse_.History.BackStack.clear();
     ClearForward();
     view_.SetBackHint(Hint::Table(hint::Back));

@@ -80,11 +80,13 @@ public:
 
 private:
     FolderTreeNode* TreeRoot() { return browse_.Tree.Root(); }
-    void List(const std::string& folderPath, std::string localPath);
+    void List(ListNode& folder, std::string localPath);
     void ListingStep(FolderTreeNode& target);
     void PushCurrentFolder();
     void ShowResultsAgain();
-    void SelectNamedRow(std::string_view caption, std::size_t from, bool ignoreCase, bool focus);
+    // Selects the row showing `entry`; when it is not shown, the first row
+    // reading `caption`, else the first entry's row.
+    void SelectEntryRow(const ListNode* entry, std::string_view caption, bool focus);
     void OpenResultRow(std::size_t row);
     void OpenListingRow(std::size_t row, FolderTreeNode& selected);
     void TreeNavigate(FolderTreeNode& node);

@@ -16,8 +16,7 @@ bool CliSession::Open(const std::string& listPath) {
         return false;
     }
     ListNode& root = *List.Root();
-    ListFolder(Browse.Shown, std::string(root.Record->Name()) + "*", root,
-               RootLocalPath(root.Record->Name()));
+    ListFolder(Browse.Shown, root, root, RootLocalPath(root.Record->Name()));
     return true;
 }
 
@@ -39,23 +38,6 @@ int CliSession::FailOpen(const Result<LoadCode>& opened, const std::string& list
     if (!opened.Detail.empty() && opened.Code != LoadCode::OutOfMemory)
         message += " (" + opened.Detail + ")";
     return Fail(message);
-}
-
-std::vector<std::string> CliSession::PathComponents(std::string_view utf8Path) const {
-    std::vector<std::string> components;
-    std::string part;
-    for (const char c : utf8Path) {
-        if (c == '/' || c == '\\') {
-            if (!part.empty())
-                components.push_back(Bytes(part));
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty())
-        components.push_back(Bytes(part));
-    return components;
 }
 
 namespace {
@@ -101,11 +83,50 @@ ListNode* FindNamedChild(ListNode& folder, const std::string& name) {
 
 } // namespace
 
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 ListNode* CliSession::Resolve(std::string_view utf8Path) {
     ListNode* node = List.Root();
-    for (const std::string& name : PathComponents(utf8Path))
-        if (!(node = FindNamedChild(*node, name)))
-            return nullptr;
+    // "/" always separates. "\" separates too, unless the names around it
+    // joined name an entry: names made on this platform may hold one.
+    for (const std::string_view part : Split(utf8Path, '/')) {
+        const std::vector<std::string_view> pieces = Split(part, '\\');
+        for (std::size_t from = 0; from < pieces.size();) {
+            if (pieces[from].empty()) {
+                ++from;
+                continue;
+            }
+            ListNode* found = nullptr;
+            std::size_t next = from;
+            std::string joined;
+            for (std::size_t to = from; to < pieces.size(); ++to) {
+                if (to > from)
+                    joined += '\\';
+                joined += pieces[to];
+                if (ListNode* child = FindNamedChild(*node, Bytes(joined))) {
+                    found = child;
+                    next = to + 1;
+                }
+            }
+            if (!found)
+                return nullptr;
+            node = found;
+            from = next;
+        }
+    }
     return node;
 }
 

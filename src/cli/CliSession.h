@@ -33,10 +33,9 @@ struct CliSession {
     // A UTF-8 argument in the list's code page.
     std::string Bytes(std::string_view utf8) const { return List.Codec().Encode(utf8); }
 
-    // A path below the root as typed (components separated by "/" or "\",
-    // UTF-8), as the components' Names in the list's code page.
-    std::vector<std::string> PathComponents(std::string_view utf8Path) const;
-    // The entry such a path names, or null.
+    // The entry a path below the root names, or null. The path is typed in
+    // UTF-8, names separated by "/" or "\"; "NAME#2" is the second entry
+    // called NAME where several are.
     ListNode* Resolve(std::string_view utf8Path);
 
     // Saves the list in place as the Save button does (the list file is left

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "browse/FolderTree.h"
 #include "browse/ListFolder.h"
 #include "browse/ListingTexts.h"
 #include "cli/TabSeparated.h"
@@ -49,6 +50,22 @@ bool AppendRowJson(const CliSession& session, std::size_t row, JsonLine& line) {
     return true;
 }
 
+namespace {
+
+// Where the folder lies on the scanned disk, as the window gives it.
+std::string LocalPathOf(const ListNode& folder) {
+    std::vector<std::string_view> names;
+    const ListNode* node = &folder;
+    for (; node->Parent; node = node->Parent)
+        names.push_back(node->Record->Name());
+    std::string local = RootLocalPath(node->Record->Name());
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        local.append(*name).push_back('\\');
+    return local;
+}
+
+} // namespace
+
 bool TakeFlag(Arguments& args, std::string_view flag) {
     const auto end = std::remove(args.begin(), args.end(), flag);
     const bool found = end != args.end();
@@ -64,16 +81,11 @@ int RunLs(CliSession& session, const Arguments& arguments) {
     if (!session.Open(args[0]))
         return 1;
     if (args.size() == 2) {
-        ListNode& root = *session.List.Root();
-        std::string path(root.Record->Name());
-        std::string local = RootLocalPath(root.Record->Name());
-        path += '*';
-        for (const std::string& name : session.PathComponents(args[1])) {
-            path += name + "*";
-            local += name + "\\";
-        }
-        if (!ListFolder(session.Browse.Shown, path, root, local))
+        ListNode* folder = session.Resolve(args[1]);
+        if (!folder || !folder->Record->IsFolder())
             return session.Fail("no folder " + args[1] + " in " + args[0]);
+        ListNode& root = *session.List.Root();
+        ListFolder(session.Browse.Shown, *folder, root, LocalPathOf(*folder));
     }
     for (std::size_t row = 0; row < session.Browse.Shown.RowCount(); ++row) {
         JsonLine line;

@@ -28,7 +28,7 @@ struct Listed {
     BrowseState browse;
     Listed() {
         list.Adopt(test::LoadDescription(Fixture));
-        EXPECT_TRUE(ListFolder(browse.Shown, "C:\\*", *list.Root(), "C:\\"));
+        ListFolder(browse.Shown, *list.Root(), *list.Root(), "C:\\");
     }
 };
 

@@ -115,13 +115,13 @@ D Data
 };
 
 TEST_F(Listing, TheRootHasNoParentRowAndOtherFoldersDo) {
-    ASSERT_TRUE(ListFolder(shown, "C:\\*", root, "C:\\"));
+    ListFolder(shown, root, root, "C:\\");
     EXPECT_FALSE(shown.HasParentRow);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Windows", "Data", "readme.txt"}));
     EXPECT_EQ(root.Children[0]->Record->Name(), "Windows") << "the new order stays in the tree";
     EXPECT_EQ(shown.EntryAt(2), root.Children[2]);
 
-    ASSERT_TRUE(ListFolder(shown, "C:\\*Windows*System*", root, "C:\\Windows\\System\\"));
+    ListFolder(shown, *test::At(root, "Windows/System"), root, "C:\\Windows\\System\\");
     EXPECT_TRUE(shown.HasParentRow);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"..", "a.dll"}));
     EXPECT_EQ(shown.EntryAt(0), nullptr);
@@ -130,21 +130,12 @@ TEST_F(Listing, TheRootHasNoParentRowAndOtherFoldersDo) {
 }
 
 TEST_F(Listing, EmptyFolders) {
-    ASSERT_TRUE(ListFolder(shown, "C:\\*Windows*Empty*", root, ""));
+    ListFolder(shown, *test::At(root, "Windows/Empty"), root, "");
     EXPECT_EQ(Captions(), std::vector<std::string>{".."});
     EXPECT_EQ(shown.FirstEntryRow(), 0u);
     auto empty = test::LoadDescription("");
-    ASSERT_TRUE(ListFolder(shown, "C:\\*", *empty->Root(), ""));
+    ListFolder(shown, *empty->Root(), *empty->Root(), "");
     EXPECT_EQ(shown.RowCount(), 0u);
-}
-
-TEST_F(Listing, NamesMatchExactlyAndAMissingFolderFails) {
-    EXPECT_FALSE(ListFolder(shown, "C:\\*windows*", root, ""));
-    EXPECT_FALSE(ListFolder(shown, "C:\\*Windows*Nope*", root, ""));
-    EXPECT_FALSE(shown.HasEntries);
-    EXPECT_EQ(root.Children[1]->Children[0]->Record->Name(), "win.ini") << "nothing reordered";
-    ASSERT_TRUE(ListFolder(shown, "C:\\*Data*DATA*", root, ""));
-    EXPECT_EQ(Captions(), std::vector<std::string>{".."});
 }
 
 class Tree : public ::testing::Test {
@@ -166,12 +157,11 @@ TEST_F(Tree, PathsOfTreeNodes) {
     ASSERT_EQ(root.Children.size(), 1u);
     FolderTreeNode& old = *root.Children[0]->Children[0];
     EXPECT_EQ(old.ImageIndex, treeimage::Folder);
-    EXPECT_EQ(FolderPath(tree, root), "D:\\Data*");
-    EXPECT_EQ(FolderPath(tree, old), "D:\\Data*Mail*Old*");
     EXPECT_EQ(LocalPath(tree, root), "D:\\Data\\");
     EXPECT_EQ(LocalPath(tree, old), "D:\\Data\\Mail\\Old\\");
-    EXPECT_EQ(FindTreeNode(tree, &root, "Mail*Old*"), &old);
-    EXPECT_EQ(FindTreeNode(tree, &root, "mail*Old*"), nullptr) << "captions match exactly";
+    EXPECT_EQ(TreeNodeOf(tree, *old.Entry), &old);
+    EXPECT_EQ(TreeNodeOf(tree, *doc->Root()), &root);
+    EXPECT_EQ(TreeNodeOf(tree, *doc->Root()->Children[1]), nullptr) << "x is a file";
     EXPECT_EQ(RootLocalPath("C:"), "C:\\");
     EXPECT_EQ(RootLocalPath("C:\\"), "C:\\");
     EXPECT_EQ(RootLocalPath(""), "");

@@ -51,8 +51,9 @@ protected:
     FakeView view;
     Navigation nav{browse, list, view};
 
+    virtual const char* Description() const { return test::SampleTree; }
     void SetUp() override {
-        const auto data = test::Describe(test::SampleTree).Data();
+        const auto data = test::Describe(Description()).Data();
         test::ReadTree read = test::ReadWhole(data, &browse.Tree);
         list.Adopt(std::move(read.Document));
         browse.Tree.Attach(list.Records(), "list.dk");
@@ -184,14 +185,13 @@ TEST_F(Navigate, DoubleClickingFoldersAndParentRows) {
     EXPECT_EQ(browse.History.BackStack, back);
 }
 
-TEST_F(Navigate, UpSelectsTheFolderLeftIgnoringCase) {
+TEST_F(Navigate, UpSelectsTheFolderLeft) {
     nav.Up();
     EXPECT_EQ(view.listings, 1) << "Up at the root does nothing";
     ClickTree(Node("A"));
     nav.Up();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "Z", "top.txt"}));
-    EXPECT_EQ(view.selectedRows, std::set<std::size_t>{0})
-        << "A is row 0, found by FirstEntryRow as the search starts at row 1";
+    EXPECT_EQ(view.selectedRows, std::set<std::size_t>{0}) << "A is row 0";
     EXPECT_TRUE(view.collapsed.count(Node("A")));
     ClickTree(Node("AB"));
     nav.Up();
@@ -283,6 +283,86 @@ TEST_F(NavigateResults, UpBackAndForwardShowTheResultsAgain) {
     ClickTree(Node("A"));
     EXPECT_FALSE(browse.Shown.SearchMode);
     EXPECT_EQ(Shown(), "A");
+}
+
+// Names a scanned Linux tree can hold: several stored alike because the
+// code page has none of their characters, and names holding "*" or "\",
+// which a path of names joined by either cannot tell apart.
+class NavigateOddNames : public NavigateResults {
+protected:
+    const char* Description() const override {
+        return R"(root "/srv/a*b"
+D ??
+  F one.txt
+D ??
+  F two.txt
+D dir*star
+  F star.txt
+D dir\back
+  D inner
+    F deep.txt
+)";
+    }
+    ListNode& Top(std::size_t i) { return *list.Root()->Children[i]; }
+    FolderTreeNode* NodeOf(const ListNode& folder) { return TreeNodeOf(browse.Tree, folder); }
+    std::size_t RowOf(const ListNode& entry) const {
+        for (std::size_t row = 0; row < browse.Shown.RowCount(); ++row)
+            if (browse.Shown.EntryAt(row) == &entry)
+                return row;
+        return SIZE_MAX;
+    }
+};
+
+TEST_F(NavigateOddNames, EveryMoveListsTheFolderItWasGivenWhateverItsName) {
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"??", "??", "dir*star", "dir\\back"}));
+    const std::vector<std::string> twoRows{"..", "two.txt"};
+
+    ClickTree(NodeOf(Top(1)));
+    EXPECT_EQ(Rows(), twoRows) << "the second ?? folder, not the first";
+    ClickTree(NodeOf(Top(2)));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"..", "star.txt"}));
+
+    ClickTree(browse.Tree.Root());
+    DoubleClick(1);
+    EXPECT_EQ(Rows(), twoRows);
+    EXPECT_EQ(view.selectedNode, NodeOf(Top(1)));
+    nav.Up();
+    EXPECT_EQ(view.selectedRows, std::set<std::size_t>{1}) << "the ?? folder left";
+
+    DoubleClick(3);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"..", "inner"}));
+    DoubleClick(1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"..", "deep.txt"}));
+    EXPECT_EQ(browse.Shown.LocalPath, "/srv/a*b\\dir\\back\\inner\\");
+    nav.Back();
+    EXPECT_EQ(view.selectedRows, std::set<std::size_t>{1}) << "inner, the folder left";
+}
+
+TEST_F(NavigateOddNames, FoundEntriesOpenTheirOwnFolders) {
+    ListNode& deep = *Top(3).Children[0]->Children[0];
+    SearchState& search = browse.Search;
+    search.SearchBase = "/srv/a*b";
+    search.SearchResults = {&Top(1), &deep};
+    search.ResultPaths.clear();
+    search.ResultPaths.push_back("/srv/a*b\\??");
+    search.ResultPaths.push_back("/srv/a*b\\dir\\back\\inner\\deep.txt");
+    const auto showResults = [&] {
+        browse.Shown.SearchMode = true;
+        view.ReplaceRows([&] { ShowSearchResults(browse.Shown, search); });
+    };
+
+    showResults();
+    DoubleClick(0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"..", "two.txt"}));
+    EXPECT_EQ(view.selectedNode, NodeOf(Top(1)));
+
+    showResults();
+    SelectOnly(1);
+    nav.GoToResultFolder();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"..", "deep.txt"}));
+    EXPECT_EQ(view.selectedRows, std::set<std::size_t>{RowOf(deep)});
+    EXPECT_EQ(view.selectedNode, NodeOf(*deep.Parent));
+    EXPECT_EQ(browse.Shown.LocalPath, "/srv/a*b\\dir\\back\\inner\\");
 }
 
 } // namespace

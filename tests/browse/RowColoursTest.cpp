@@ -23,7 +23,7 @@ TEST(RowColours, FromMarkDamageAndStrikeOut) {
                                           "D Empty\n");
     ListNode& root = *document->Root();
     ShownList shown;
-    ASSERT_TRUE(ListFolder(shown, "C:\\*A*", root, ""));
+    ListFolder(shown, *test::At(root, "A"), root, "");
     const struct {
         std::size_t row;
         CellLook name;
@@ -47,7 +47,7 @@ TEST(RowColours, FromMarkDamageAndStrikeOut) {
                 << "row " << c.row << ", column " << column;
     }
 
-    ASSERT_TRUE(ListFolder(shown, "C:\\*Empty*", root, ""));
+    ListFolder(shown, *test::At(root, "Empty"), root, "");
     EXPECT_EQ(RowCellLook(shown, 0, 0), CellLook{});
 
     // The result view has no ".." row: row 0 is the first result.

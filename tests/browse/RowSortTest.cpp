@@ -40,7 +40,9 @@ struct Listed {
     BrowseState browse;
     explicit Listed(const std::string& folder = "") {
         list.Adopt(test::LoadDescription(Fixture));
-        EXPECT_TRUE(ListFolder(browse.Shown, "C:\\*" + folder, *list.Root(), "C:\\"));
+        ListNode* node = folder.empty() ? list.Root() : test::At(*list.Root(), folder);
+        EXPECT_TRUE(node);
+        ListFolder(browse.Shown, *node, *list.Root(), "C:\\");
     }
     void Sort(int column, bool descending) {
         SortRows(browse.Shown, {column, descending}, &list.Codec().UpperTable());
@@ -103,17 +105,17 @@ TEST(RowSort, EachColumnBothWaysFoldersFirst) {
 }
 
 TEST(RowSort, TheParentRowStaysFirstAndANewListingStartsInItsOwnOrder) {
-    Listed listed("beta*");
+    Listed listed("beta");
     ShownList& shown = listed.browse.Shown;
     listed.Sort(NameColumn, true);
     EXPECT_EQ(listed.Rows(), (Names{"..", "inner.txt"}));
     EXPECT_EQ(shown.EntryAt(0), nullptr);
     EXPECT_EQ(shown.EntryAt(1), shown.CurrentEntries[0]);
 
-    ASSERT_TRUE(ListFolder(shown, "C:\\*", *listed.list.Root(), "C:\\"));
+    ListFolder(shown, *listed.list.Root(), *listed.list.Root(), "C:\\");
     listed.Sort(SizeColumn, false);
     ASSERT_TRUE(shown.Sorted());
-    ASSERT_TRUE(ListFolder(shown, "C:\\*beta*", *listed.list.Root(), "C:\\beta\\"));
+    ListFolder(shown, *test::At(*listed.list.Root(), "beta"), *listed.list.Root(), "C:\\beta\\");
     EXPECT_FALSE(shown.Sorted()) << "another listing drops an order of other entries";
     EXPECT_EQ(listed.Rows(), (Names{"..", "inner.txt"}));
 }

@@ -68,5 +68,43 @@ D "Отчёты"
     EXPECT_EQ(missing.out, "");
 }
 
+TEST_F(Cli, LsReachesEveryFolderWhateverItsName) {
+    // A scanned Linux tree: "*" in the root's path and a name, "\" in a name,
+    // and names stored alike because the code page holds none of their
+    // characters.
+    Make(R"(root "/srv/a*b"
+D ??
+  F one.txt
+D ??
+  F two.txt
+D dir*star
+  F star.txt
+D dir\back
+  D inner
+    F deep.txt
+)");
+    const Outcome root = RunDklist(RunLs, {list});
+    EXPECT_EQ(root.status, 0) << root.err;
+    EXPECT_NE(root.out.find("dir*star\t"), std::string::npos) << root.out;
+    const struct {
+        const char* path;
+        const char* first;
+    } cases[] = {
+        {"??", "one.txt"},
+        {"??#2", "two.txt"},
+        {"dir*star", "star.txt"},
+        {"dir\\back/inner", "deep.txt"},
+        {"dir\\back\\inner", "deep.txt"},
+        {"dir\\back", "inner"},
+    };
+    for (const auto& c : cases) {
+        const Outcome sub = RunDklist(RunLs, {list, c.path});
+        EXPECT_EQ(sub.status, 0) << c.path << sub.err;
+        EXPECT_EQ(sub.out.substr(0, sub.out.find('\t')), std::string("..\n") + c.first) << c.path;
+    }
+    for (const char* missing : {"dir", "dir\\back\\inner\\deep.txt", "??#3"})
+        EXPECT_EQ(RunDklist(RunLs, {list, missing}).status, 1) << missing;
+}
+
 } // namespace
 } // namespace dk::cli

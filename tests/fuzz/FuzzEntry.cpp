@@ -3,6 +3,7 @@
 #include "browse/BrowseState.h"
 #include "browse/FolderTree.h"
 #include "browse/ListFolder.h"
+#include "browse/Navigation.h"
 #include "browse/ShownList.h"
 #include "catalogue/StreamedSearch.h"
 #include "list/ExtendedSize.h"
@@ -14,13 +15,16 @@
 #include "list/WriteNode.h"
 #include "search/Search.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unistd.h>
 #include <vector>
@@ -83,27 +87,12 @@ Result<SaveCode> Save(ListDocument& document, const std::string& listPath) {
     return SaveList(document, listPath);
 }
 
-// Listing a folder by its path costs the path's length and a search among
-// siblings at each step, so listing every folder of a deep chain or a wide
-// folder is quadratic. These caps keep one input to a fraction of a second
-// while every folder of a list of ordinary shape is still listed.
+// A window move costs the folder's depth (its place on disk, its tree node
+// found through its parents), so moving into every folder of a deep chain is
+// quadratic. These caps keep one input to a fraction of a second while every
+// folder of a list of ordinary shape is still visited.
 constexpr std::size_t MaxListings = 1000;
-constexpr std::size_t MaxListedPathBytes = std::size_t{1} << 20;
-
-class ListingBudget {
-public:
-    bool Allows(std::size_t pathBytes) {
-        if (listings_ == MaxListings || pathBytes > MaxListedPathBytes - pathBytes_)
-            return false;
-        ++listings_;
-        pathBytes_ += pathBytes;
-        return true;
-    }
-
-private:
-    std::size_t listings_ = 0;
-    std::size_t pathBytes_ = 0;
-};
+constexpr std::size_t MaxVisitedDepth = std::size_t{1} << 20;
 
 // Decodes every field the window shows, so text and size conversions run over
 // hostile bytes too; the results themselves do not matter here.
@@ -147,37 +136,56 @@ std::string CheckTree(const ListDocument& document) {
     return {};
 }
 
-// Lists the root as dklist does after opening, then every folder below it by
-// its path of names, the way a click in the folder tree finds it. Listing puts
-// folders first for good, so the save that follows writes the new order.
-void ListEveryFolder(ListNode& root) {
-    const std::string rootName(root.Record->Name());
-    ShownList shown;
-    ListFolder(shown, rootName + "*", root, RootLocalPath(rootName));
+// What each folder holds by the record walk alone: every node's parent link
+// counted, not read from the child lists the listing shows.
+std::vector<std::size_t> HeldByParents(const ListDocument& document) {
+    std::vector<std::size_t> held(document.NodeCount(), 0);
+    for (std::size_t i = 0; i < document.NodeCount(); ++i)
+        if (const ListNode* parent = document.Node(i).Parent)
+            ++held[document.IndexOf(*parent)];
+    return held;
+}
 
-    struct Step {
-        ListNode* node;
-        std::size_t parentPathBytes;
-    };
-    std::string path = rootName + "*";
-    std::vector<Step> pending;
-    for (ListNode* child : root.Children)
-        if (child->Record->IsFolder())
-            pending.push_back({child, path.size()});
-    ListingBudget budget;
-    while (!pending.empty()) {
-        const Step step = pending.back();
-        pending.pop_back();
-        // Depth first: the parent's path is still the start of `path`.
-        path.resize(step.parentPathBytes);
-        path.append(step.node->Record->Name()).push_back('*');
-        if (!budget.Allows(path.size()))
-            break;
-        ListFolder(shown, path, root, {});
-        for (ListNode* child : step.node->Children)
-            if (child->Record->IsFolder())
-                pending.push_back({child, path.size()});
+// The rows shown must be exactly what `folder` holds: as many as the record
+// walk counts, each one of its children, none twice.
+std::string CheckListing(const ShownList& shown, const ListNode& folder,
+                         const ListDocument& document, const std::vector<std::size_t>& held) {
+    const std::size_t index = document.IndexOf(folder);
+    if (!shown.HasEntries || shown.CurrentEntries.size() != held[index])
+        return "listing folder " + std::to_string(index) + " shows " +
+               std::to_string(shown.HasEntries ? shown.CurrentEntries.size() : 0) +
+               " entries; it holds " + std::to_string(held[index]);
+    std::vector<const ListNode*> seen;
+    for (const ListNode* entry : shown.CurrentEntries) {
+        if (entry->Parent != &folder)
+            return "listing folder " + std::to_string(index) + " shows another folder's entry";
+        seen.push_back(entry);
     }
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+        return "listing folder " + std::to_string(index) + " shows an entry twice";
+    return {};
+}
+
+// Lists the root as dklist does after opening, then every folder below it.
+// Listing puts folders first for good, so the save that follows writes the
+// new order.
+std::string ListEveryFolder(ListDocument& document) {
+    const std::vector<std::size_t> held = HeldByParents(document);
+    ListNode& root = *document.Root();
+    ShownList shown;
+    std::vector<ListNode*> pending{&root};
+    for (std::size_t listed = 0; !pending.empty() && listed < MaxListings; ++listed) {
+        ListNode* folder = pending.back();
+        pending.pop_back();
+        ListFolder(shown, *folder, root, {});
+        if (std::string finding = CheckListing(shown, *folder, document, held); !finding.empty())
+            return finding;
+        for (ListNode* child : folder->Children)
+            if (child->Record->IsFolder())
+                pending.push_back(child);
+    }
+    return {};
 }
 
 // The saved list must hold the first tree exactly as it stood in memory: the
@@ -202,10 +210,36 @@ std::string CompareSaved(const ListDocument& first, const ListDocument& second) 
     return {};
 }
 
+// The window as navigation sees it: a selected tree node and rows.
+struct NavigationProbe : NavigationView {
+    FolderTreeNode* selectedNode = nullptr;
+    std::optional<std::size_t> selectedRow;
+
+    FolderTreeNode* SelectedTreeNode() const override { return selectedNode; }
+    void SelectTreeNode(FolderTreeNode* node) override { selectedNode = node; }
+    void ExpandTreeNode(FolderTreeNode*) override {}
+    void CollapseTreeNode(FolderTreeNode*) override {}
+    void ReplaceRows(const std::function<void()>& change) override {
+        change();
+        selectedRow.reset();
+    }
+    std::optional<std::size_t> FirstSelectedRow() const override { return selectedRow; }
+    void SelectRow(std::size_t row, bool) override {
+        if (!selectedRow || row < *selectedRow)
+            selectedRow = row;
+    }
+    void SetBackHint(const Hint&) override {}
+    void SetForwardHint(const Hint&) override {}
+    void RepaintAfterTreeClick() override {}
+};
+
 // The folder tree the window fills while reading: the root, and every folder
-// whose parent is in the tree, each linked to its record; then every folder
-// listed through its tree path as a click on it would.
-std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
+// whose parent is in the tree, each linked to its record. Then the window's
+// moves: a click on every tree node, a double click on every folder row of
+// that listing and Up again, each showing exactly the folder it was given.
+std::string CheckFolderTree(BrowseState& browse, OpenList& list) {
+    ListDocument& document = list.Records();
+    FolderTree& tree = browse.Tree;
     std::size_t folders = 0;
     std::vector<bool> inTree(document.NodeCount(), false);
     for (std::size_t i = 0; i < document.NodeCount(); ++i) {
@@ -221,20 +255,56 @@ std::string CheckFolderTree(FolderTree& tree, ListDocument& document) {
     FolderTreeNode* treeRoot = tree.Root();
     if (!treeRoot || treeRoot->Entry != document.Root())
         return "the folder tree's root is not the list's root";
-    ListNode& root = *document.Root();
-    ShownList shown;
-    ListingBudget budget;
+    const std::vector<std::size_t> held = HeldByParents(document);
+    NavigationProbe view;
+    Navigation navigation(browse, list, view);
+    navigation.ShowLoadedList();
+    std::size_t moves = 0;
     std::vector<FolderTreeNode*> pending{treeRoot};
-    while (!pending.empty()) {
+    std::size_t depths = 0;
+    while (!pending.empty() && moves < MaxListings) {
         FolderTreeNode* node = pending.back();
         pending.pop_back();
+        if ((depths += node->Depth + 1) > MaxVisitedDepth)
+            break;
         if (node->Parent &&
             (!node->Entry->Record->IsFolder() || node->Entry->Parent != node->Parent->Entry))
             return "folder tree node for record " + std::to_string(document.IndexOf(*node->Entry)) +
                    " sits under the wrong folder";
-        const std::string path = FolderPath(tree, *node);
-        if (budget.Allows(path.size()))
-            ListFolder(shown, path, root, LocalPath(tree, *node));
+        if (TreeNodeOf(tree, *node->Entry) != node)
+            return "record " + std::to_string(document.IndexOf(*node->Entry)) +
+                   " does not lead back to its tree node";
+        view.SelectTreeNode(node);
+        navigation.TreeMouseUp(node, false);
+        ++moves;
+        if (std::string finding = CheckListing(browse.Shown, *node->Entry, document, held);
+            !finding.empty())
+            return "a tree click: " + finding;
+        // Into each folder row and back up: the window's double click and Up.
+        const ShownList& shown = browse.Shown;
+        for (std::size_t row = 0; row < shown.RowCount() && moves < MaxListings; ++row) {
+            ListNode* entry = shown.EntryAt(row);
+            if (!entry || !entry->Record->IsFolder() || !shown.HasParentRow)
+                continue;
+            view.selectedRow = row;
+            navigation.OpenSelectedRow();
+            ++moves;
+            if (std::string finding = CheckListing(shown, *entry, document, held); !finding.empty())
+                return "a double click: " + finding;
+            if (view.selectedNode && view.selectedNode->Entry == entry) {
+                navigation.Up();
+                if (shown.EntryAt(view.selectedRow.value_or(SIZE_MAX)) != entry)
+                    return "Up from record " + std::to_string(document.IndexOf(*entry)) +
+                           " does not select the folder left";
+            } else {
+                view.SelectTreeNode(node);
+                navigation.TreeMouseUp(node, true);
+            }
+            ++moves;
+            if (std::string finding = CheckListing(shown, *node->Entry, document, held);
+                !finding.empty())
+                return "back to the folder: " + finding;
+        }
         for (FolderTreeNode* child : node->Children)
             pending.push_back(child);
     }
@@ -335,7 +405,7 @@ std::string CompareStreamedSearch(const std::string& listPath, const Result<Load
         return "the streamed search fails on a list that opens: " + streamed.Read.Detail;
     BrowseState browse;
     ListNode& root = *list->Root();
-    ListFolder(browse.Shown, std::string(root.Record->Name()) + "*", root, {});
+    ListFolder(browse.Shown, root, root, {});
     const bool fits = RunSearch(browse, *list, mask).Done();
     // The catalogue's limit on paths follows the list's size, the window's
     // its memory: only the catalogue's can be the tighter.
@@ -374,7 +444,9 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
         outcome.Finding = CompareStreamedSearch(listPath, first, &list);
     if (!outcome.Finding.empty())
         return outcome;
-    ListEveryFolder(*document.Root());
+    outcome.Finding = ListEveryFolder(document);
+    if (!outcome.Finding.empty())
+        return outcome;
     // The data the save must write: the input's records in the new order,
     // every byte as the input has it.
     const std::vector<std::uint8_t> input =
@@ -395,19 +467,19 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
         outcome.Finding = "the saved list data is not the input's with the changes";
         return outcome;
     }
-    FolderTree tree;
+    BrowseState browse;
     OpenList second;
-    const Result<LoadCode> reopened = Open(second, savedPath, &tree);
+    const Result<LoadCode> reopened = Open(second, savedPath, &browse.Tree);
     if (!reopened.Done()) {
         outcome.Finding = "the saved list does not open: " + reopened.Detail;
         return outcome;
     }
-    tree.Attach(second.Records(), FileNameOf(savedPath));
+    browse.Tree.Attach(second.Records(), FileNameOf(savedPath));
     outcome.Finding = CompareSaved(document, second.Records());
     if (outcome.Finding.empty())
         outcome.Finding = CheckTree(second.Records());
     if (outcome.Finding.empty())
-        outcome.Finding = CheckFolderTree(tree, second.Records());
+        outcome.Finding = CheckFolderTree(browse, second);
     if (outcome.Finding.empty())
         outcome.Finding = CompareLaterSaves(savedPath);
     return outcome;

@@ -35,7 +35,7 @@ TEST(CommentRules, SelectionChecks) {
     auto document = test::LoadDescription("D A\n  F a\n  F b\n");
     ListNode& root = *document->Root();
     ShownList shown;
-    ASSERT_TRUE(ListFolder(shown, "C:\\*A*", root, ""));
+    ListFolder(shown, *test::At(root, "A"), root, "");
     using Status = CommentSelection::Status;
 
     CommentSelection none = CheckCommentSelection(shown, {});

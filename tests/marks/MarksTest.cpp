@@ -28,13 +28,9 @@ struct Listed {
     }
     // `folder`: "/"-separated names below the root.
     void List(const std::string& folder) {
-        std::string path = std::string(Root().Record->Name()) + "*";
-        for (std::size_t start = 0; start < folder.size();) {
-            const std::size_t end = std::min(folder.find('/', start), folder.size());
-            path += test::Enc(folder.substr(start, end - start)) + "*";
-            start = end + 1;
-        }
-        ASSERT_TRUE(ListFolder(browse.Shown, path, Root(), ""));
+        ListNode* node = folder.empty() ? &Root() : test::At(Root(), folder);
+        ASSERT_TRUE(node);
+        ListFolder(browse.Shown, *node, Root(), "");
     }
     std::size_t RowOf(const std::string& name) const {
         for (std::size_t row = 0; row < browse.Shown.RowCount(); ++row)

@@ -101,7 +101,7 @@ X docs.odd
 TEST(Search, TheWalkFollowsTheCurrentOrderOfChildren) {
     Searched searched("F a1\nD a2\nF a3\nD a4\n  F a5\n");
     ListNode& root = *searched.list.Root();
-    ASSERT_TRUE(ListFolder(searched.browse.Shown, "C:\\*", root, "C:\\"));
+    ListFolder(searched.browse.Shown, root, root, "C:\\");
     ASSERT_EQ(searched.Search("a"), SearchCode::Done);
     // The listing already made the root's children D a2, D a4, F a3, F a1.
     EXPECT_EQ(searched.Captions(), (Texts{"a2", "a4", "a4\\a5", "a3", "a1"}));
@@ -111,7 +111,7 @@ TEST(Search, MasksThatFindNothingStillShowTheEmptyResultView) {
     for (const char* mask : {"*", "data", "Docs\\readme", "zzz"}) {
         Searched searched("root \"D:\\Data\"\nD Docs\n  F readme.txt\n");
         ListNode& root = *searched.list.Root();
-        ASSERT_TRUE(ListFolder(searched.browse.Shown, "D:\\Data*Docs*", root, "D:\\Data\\Docs\\"));
+        ListFolder(searched.browse.Shown, *test::At(root, "Docs"), root, "D:\\Data\\Docs\\");
         ASSERT_EQ(searched.Search(mask), SearchCode::Done) << mask;
         EXPECT_TRUE(searched.browse.Shown.SearchMode) << mask;
         EXPECT_TRUE(searched.browse.Shown.HasEntries) << mask;
@@ -122,7 +122,7 @@ TEST(Search, MasksThatFindNothingStillShowTheEmptyResultView) {
 TEST(Search, AnEmptyMaskOrNoListChangesNothing) {
     Searched searched("D Docs\n  F readme.txt\n");
     ListNode& root = *searched.list.Root();
-    ASSERT_TRUE(ListFolder(searched.browse.Shown, "C:\\*Docs*", root, "C:\\Docs\\"));
+    ListFolder(searched.browse.Shown, *test::At(root, "Docs"), root, "C:\\Docs\\");
     searched.browse.Search.SearchMask = "old";
     EXPECT_EQ(searched.Search(""), SearchCode::NotRun);
     EXPECT_FALSE(searched.browse.Shown.SearchMode);
