@@ -2,8 +2,11 @@
 #include "TestSupport.h"
 #include "cli/Commands.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <zip.h>
 
 namespace dk::cli {
 namespace {
@@ -104,6 +107,38 @@ D dir\back
     }
     for (const char* missing : {"dir", "dir\\back\\inner\\deep.txt", "??#3"})
         EXPECT_EQ(RunDklist(RunLs, {list, missing}).status, 1) << missing;
+}
+
+// A few kilobytes that inflate to half a gigabyte of zeros: a chain of
+// records that never ends. The program holds each record in its compact form
+// while it waits for the chain's end, never the data itself, so the refusal
+// comes within an address space far smaller than the data.
+TEST_F(Cli, AListThatInflatesToZerosCostsItsRecordsNotItsData) {
+    if (!test::AddressSpaceLimitsWork)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+    const std::vector<std::uint8_t> zeros(512u << 20, 0);
+    for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_BZIP2}) {
+        if (!zip_compression_method_supported(method, 1))
+            continue;
+        zip_t* archive = zip_open(list.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        ASSERT_TRUE(archive);
+        zip_source_t* source = zip_source_buffer(archive, zeros.data(), zeros.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, "data", source, 0);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 1),
+                  0);
+        ASSERT_EQ(zip_close(archive), 0);
+        ASSERT_LT(std::filesystem::file_size(list), 4u << 20);
+
+        const std::string err = dir / "err.txt";
+        const std::string command =
+            "ulimit -v 300000; exec '" DKLIST_PROGRAM "' info '" + list + "' 2>'" + err + "'";
+        const int status = std::system(("sh -c \"" + command + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << method;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << method;
+        EXPECT_NE(test::ReadText(err).find("(the data ends early)"), std::string::npos)
+            << method << ": " << test::ReadText(err);
+    }
 }
 
 } // namespace
