@@ -27,6 +27,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace dk {
 namespace {
@@ -487,12 +488,12 @@ private:
             entry.nameSize = static_cast<std::uint32_t>(folder.names.size() - entry.nameOffset);
             folder.entries.push_back(entry);
         }
-        if (lossy)
-            CountCollisions(folder, index);
         // Folders first, as a folder listing puts them, so that opening the
         // list and saving it gives back the same bytes.
         std::stable_partition(folder.entries.begin(), folder.entries.end(),
                               [](const Entry& entry) { return entry.facts.kind == KindFolder; });
+        if (lossy)
+            CountCollisions(folder, index, names);
         for (std::uint32_t e = 0; e < folder.entries.size(); ++e) {
             const Entry& entry = folder.entries[e];
             if (entry.facts.kind != KindFolder)
@@ -531,18 +532,20 @@ private:
     }
 
     // Names that lost characters may come out equal ("中文" and "日本" both
-    // "??"): each one equal to an earlier one is reported, so the user knows
-    // to reach it as NAME#2.
-    void CountCollisions(const Folder& folder, std::uint32_t index) {
-        std::vector<std::string_view> stored;
-        stored.reserve(folder.entries.size());
-        for (const Entry& entry : folder.entries)
-            stored.push_back(folder.Name(entry));
-        std::sort(stored.begin(), stored.end());
-        for (std::size_t i = 1; i < stored.size(); ++i) {
-            if (stored[i] != stored[i - 1])
+    // "??"): each one equal to an earlier one is reported by its name on
+    // disk with the way to reach it, "??#2", in the order ls lists them,
+    // which is the order they are written in.
+    void CountCollisions(const Folder& folder, std::uint32_t index,
+                         const std::vector<std::string>& diskNames) {
+        std::unordered_map<std::string_view, std::uint32_t> seen;
+        for (const Entry& entry : folder.entries) {
+            const std::string_view stored = folder.Name(entry);
+            const std::uint32_t n = ++seen[stored];
+            if (n < 2)
                 continue;
-            std::string path = descriptors_->Path(index, rootPath_) + "/" + std::string(stored[i]);
+            std::string path = descriptors_->Path(index, rootPath_) + "/" +
+                               diskNames[entry.listed] + " (" + std::string(stored) + "#" +
+                               std::to_string(n) + ")";
             std::lock_guard<std::mutex> lock(mutex_);
             if (collided_.First.size() < options_.ProblemsKept)
                 collided_.First.push_back(std::move(path));

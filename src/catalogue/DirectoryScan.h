@@ -67,7 +67,8 @@ struct ScanReport {
     std::vector<ScanFailure> Unreadable;
     ScanProblems Unencodable; // names stored with "?" for characters the code page lacks
     // Names stored equal to another of their folder that way ("??"): the
-    // later ones, as the list's own names.
+    // later ones, each by its path on disk and the name that reaches it,
+    // "PATH (??#2)".
     ScanProblems Collided;
 };
 

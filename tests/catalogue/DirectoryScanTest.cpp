@@ -169,7 +169,8 @@ TEST_F(Scan, WritesTimesAsRecordTexts) {
 }
 
 // 中文, 日本 and 한국 are all stored as "??": the second and third are
-// reported, once each, and names that stay apart are not.
+// reported, once each, by their names on disk and the way ls reaches them,
+// and names that stay apart are not.
 TEST_F(Scan, ReportsNamesThatComeOutEqualInTheCodePage) {
     for (const char* name : {"中文", "日本", "한국", "ok", "Ω"})
         WriteFile(tree + "/" + name, 1);
@@ -179,7 +180,8 @@ TEST_F(Scan, ReportsNamesThatComeOutEqualInTheCodePage) {
     const Scanned result = ScanTree(data);
     ASSERT_TRUE(result.Written());
     EXPECT_EQ(result.Collided.Count, 2u);
-    EXPECT_EQ(result.Collided.First, (std::vector<std::string>{tree + "/??", tree + "/??"}));
+    EXPECT_EQ(result.Collided.First,
+              (std::vector<std::string>{tree + "/日本 (??#2)", tree + "/한국 (??#3)"}));
 }
 
 TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
