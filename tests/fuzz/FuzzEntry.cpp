@@ -1,4 +1,5 @@
 #include "FuzzEntry.h"
+#include "FuzzWorkspace.h"
 
 #include "browse/BrowseState.h"
 #include "browse/FolderTree.h"
@@ -21,62 +22,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 namespace dk::fuzz {
 namespace {
-
-// Every file an input makes lives in one folder made for this process. It is
-// emptied after each input and removed at exit.
-class Workspace {
-public:
-    Workspace() {
-        std::string folder = TempFolder() + "dk-fuzz-XXXXXX";
-        if (!::mkdtemp(folder.data())) {
-            std::perror("dk fuzz: cannot make a private folder");
-            std::abort();
-        }
-        folder_ = folder + PathSeparator;
-        // PackList and the saver make their private folders under the
-        // temporary folder; pointing it here keeps every write of a hostile
-        // input inside this folder.
-        ::setenv("TMP", folder_.c_str(), 1);
-    }
-    ~Workspace() {
-        Clear();
-        ::rmdir(folder_.c_str());
-    }
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    std::string Path(const char* name) const { return folder_ + name; }
-
-    // Whatever an input left: the saved list. Nobody else writes in this
-    // folder.
-    void Clear() const {
-        std::error_code error;
-        std::vector<std::filesystem::path> leftovers;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
-            leftovers.push_back(entry.path());
-        for (const auto& path : leftovers)
-            std::filesystem::remove_all(path, error);
-    }
-
-private:
-    std::string folder_;
-};
-
-Workspace& Space() {
-    static Workspace space;
-    return space;
-}
 
 // The only calls into loading and saving, as dklist makes them.
 Result<LoadCode> Open(OpenList& list, const std::string& listPath, FolderSink* sink) {
@@ -343,25 +297,6 @@ std::string CompareWithData(ListDocument& document, std::span<const std::uint8_t
     return {};
 }
 
-// The single entry's data as libzip reads it; empty when it cannot.
-std::vector<std::uint8_t> EntryData(const std::string& path) {
-    std::vector<std::uint8_t> data;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    if (!archive)
-        return data;
-    zip_stat_t st;
-    zip_file_t* file = nullptr;
-    if (zip_stat_index(archive, 0, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size <= (64u << 20) && (file = zip_fopen_index(archive, 0, 0))) {
-        data.resize(st.size);
-        if (zip_fread(file, data.data(), data.size()) != static_cast<zip_int64_t>(data.size()))
-            data.clear();
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return data;
-}
-
 // A list this program saved, changed in its last record and saved again,
 // comes out the same whether the chunks that did not change are copied or
 // everything is compressed again.
@@ -499,31 +434,6 @@ bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
         done += static_cast<std::size_t>(n);
     }
     return ::close(fd) == 0 && done == size;
-}
-
-// A list file with `data` as its single deflated entry, written by libzip, so
-// the sizes and the CRC are right whatever the data is.
-bool WriteWrapped(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!archive)
-        return false;
-    zip_source_t* source = zip_source_buffer(archive, size ? data : nullptr, size, 0);
-    const zip_int64_t index = source ? zip_file_add(archive, "data", source, 0) : -1;
-    if (index < 0) {
-        if (source)
-            zip_source_free(source);
-        zip_discard(archive);
-        return false;
-    }
-    // The fastest level: the point is a valid deflate stream, not a small one.
-    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) !=
-            0 ||
-        zip_close(archive) != 0) {
-        zip_discard(archive);
-        return false;
-    }
-    return true;
 }
 
 FuzzOutcome Finish(FuzzOutcome outcome) {
