@@ -1,3 +1,4 @@
+#include "DiffFuzz.h"
 #include "FuzzEntry.h"
 #include "TestSupport.h"
 
@@ -17,6 +18,8 @@ struct Corpus {
 constexpr Corpus Corpora[] = {
     {"list_file", FuzzListFile},
     {"list_data", FuzzListData},
+    // What the core does with a loaded list, against what it promises.
+    {"list_diff", FuzzListDiff},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own
