@@ -1,4 +1,5 @@
 #include "DiffFuzz.h"
+#include "DupesFuzz.h"
 #include "FuzzEntry.h"
 #include "TestSupport.h"
 
@@ -20,6 +21,7 @@ constexpr Corpus Corpora[] = {
     {"list_data", FuzzListData},
     // What the core does with a loaded list, against what it promises.
     {"list_diff", FuzzListDiff},
+    {"list_dupes", FuzzListDupes},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own

@@ -26,7 +26,7 @@ joined() { # OUT FIRST SECOND: FIRST, the separator, SECOND
     { cat "$2"; printf '%s' "$separator"; cat "$3"; } >"$1"
 }
 
-for folder in list_diff; do
+for folder in list_diff list_dupes; do
     mkdir -p "$corpus/$folder"
     for seed in empty header-only truncated-mid-record empty-root chain missing-children; do
         cp "$corpus/list_data/$seed" "$corpus/$folder/$seed"
@@ -60,3 +60,26 @@ TXT
 joined "$corpus/list_diff/changes" "$work/old.data" "$work/new.data"
 head -c 1000 "$work/new.data" >"$work/new-truncated"
 joined "$corpus/list_diff/second-refused" "$work/old.data" "$work/new-truncated"
+
+data copies <<'TXT'
+root "E:\"
+D photos
+  F Photo.JPG size=10
+  F "Фото.txt" size=5
+  F empty size=0
+D backup
+  F photo.jpg size=10
+  F "ФОТО.TXT" size=5
+  F empty size=0
+  F Photo.JPG size=11
+  D Photo.JPG
+X odd size=10
+  F photo.jpg size=10
+TXT
+data more-copies <<'TXT'
+root "F:\"
+F PHOTO.jpg size=10
+F fresh size=1
+TXT
+joined "$corpus/list_dupes/across-lists" "$work/copies.data" "$work/more-copies.data"
+cp "$work/copies.data" "$corpus/list_dupes/within-a-list"
