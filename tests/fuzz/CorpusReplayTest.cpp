@@ -2,6 +2,7 @@
 #include "DupesFuzz.h"
 #include "FuzzEntry.h"
 #include "TestSupport.h"
+#include "TextExportFuzz.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,7 @@ constexpr Corpus Corpora[] = {
     // What the core does with a loaded list, against what it promises.
     {"list_diff", FuzzListDiff},
     {"list_dupes", FuzzListDupes},
+    {"text_export", FuzzTextExport},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own

@@ -26,7 +26,7 @@ joined() { # OUT FIRST SECOND: FIRST, the separator, SECOND
     { cat "$2"; printf '%s' "$separator"; cat "$3"; } >"$1"
 }
 
-for folder in list_diff list_dupes; do
+for folder in list_diff list_dupes text_export; do
     mkdir -p "$corpus/$folder"
     for seed in empty header-only truncated-mid-record empty-root chain missing-children; do
         cp "$corpus/list_data/$seed" "$corpus/$folder/$seed"
@@ -83,3 +83,38 @@ F fresh size=1
 TXT
 joined "$corpus/list_dupes/across-lists" "$work/copies.data" "$work/more-copies.data"
 cp "$work/copies.data" "$corpus/list_dupes/within-a-list"
+
+data shown <<'TXT'
+header "A list to export"
+root "C:\"
+F top strike=1
+D "Фото"
+  F "отпуск 1.jpg" attr=0x80
+  D Old
+    F "a rather long name that a narrow page has to split in two" strike=1 attr=0x80
+  D Empty
+X odd
+  F not-visited
+F line1__line2
+F other-strike strike=2
+D "back\slash"
+  F last
+TXT
+# A name may hold any byte: the export writes it as stored.
+perl -0777 -pi -e 's/line1__line2/line1\r\nline2/' "$work/shown.data"
+cp "$work/shown.data" "$corpus/text_export/names-and-flags"
+# A narrow page of short lines, wide characters, writes failing after 40
+# bytes, a cancel at step 5, UTF-8.
+bytes '\000\040\001\220\000\000\000\050\000\060\000\024\000\050\000\000\000\062\000\044\000\030' \
+    >"$work/narrow"
+bytes '\000\200\000\050\000\005\000\001' >>"$work/narrow"
+joined "$corpus/text_export/narrow-page" "$work/shown.data" "$work/narrow"
+# Lines taller than the margin, on a page that takes two or three of them:
+# the footer must still be clear of the last.
+bytes '\000\225\001\220\000\000' >"$work/tall"
+for width in 1 2 3 4 5 6 7 8; do bytes '\000\024' >>"$work/tall"; done
+bytes '\000\310\000\100\000\003' >>"$work/tall"
+joined "$corpus/text_export/tall-lines" "$work/shown.data" "$work/tall"
+# No room at all between the margins: every line goes below an empty head.
+bytes '\000\010\000\150\000\000\000\012' >"$work/no-room"
+joined "$corpus/text_export/no-room" "$work/shown.data" "$work/no-room"
