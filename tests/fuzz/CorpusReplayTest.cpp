@@ -1,6 +1,7 @@
 #include "DiffFuzz.h"
 #include "DupesFuzz.h"
 #include "FuzzEntry.h"
+#include "MarksFuzz.h"
 #include "TestSupport.h"
 #include "TextExportFuzz.h"
 
@@ -24,6 +25,7 @@ constexpr Corpus Corpora[] = {
     {"list_diff", FuzzListDiff},
     {"list_dupes", FuzzListDupes},
     {"text_export", FuzzTextExport},
+    {"marks_comments", FuzzMarksComments},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own

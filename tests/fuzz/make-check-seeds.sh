@@ -26,7 +26,7 @@ joined() { # OUT FIRST SECOND: FIRST, the separator, SECOND
     { cat "$2"; printf '%s' "$separator"; cat "$3"; } >"$1"
 }
 
-for folder in list_diff list_dupes text_export; do
+for folder in list_diff list_dupes text_export marks_comments; do
     mkdir -p "$corpus/$folder"
     for seed in empty header-only truncated-mid-record empty-root chain missing-children; do
         cp "$corpus/list_data/$seed" "$corpus/$folder/$seed"
@@ -118,3 +118,49 @@ joined "$corpus/text_export/tall-lines" "$work/shown.data" "$work/tall"
 # No room at all between the margins: every line goes below an empty head.
 bytes '\000\010\000\150\000\000\000\012' >"$work/no-room"
 joined "$corpus/text_export/no-room" "$work/shown.data" "$work/no-room"
+
+data marked <<'TXT'
+root "C:\" marked=3
+D top marked=2
+  F a mark=1
+  D ""
+    F below-unnamed mark=2
+    D deeper
+      F b mark=7
+  F c mark=2 comment="old comment"
+F d mark=7
+X file-with-children
+  F child
+TXT
+# The scripts: a byte for the code page (Windows-1251, UTF-8, Shift_JIS), then
+# steps. A step byte's value modulo 4 is Needed, Not needed or Clear, followed
+# by a count byte (plus one) and as many entry numbers; or 3, a comment,
+# followed by an entry number, two bytes of length and the text's bytes, typed
+# into the dialog when the step byte has bit 2.
+#
+# UTF-8; Needed on entries 1, 2 and 1 again; Not needed on 3 and 6; a comment
+# on 2 of Cyrillic, a CJK character and a line break; Clear on 1; Needed on 5.
+bytes '\001\000\002\001\002\001\001\001\003\006' >"$work/script"
+bytes '\003\002\000\012\321\322\000\116\055\015\012ABC' >>"$work/script"
+bytes '\002\000\001\000\000\005' >>"$work/script"
+joined "$corpus/marks_comments/script" "$work/marked.data" "$work/script"
+# Windows-1251; comments of 300 characters, cut to their field as a caller
+# gives them, kept to it as typed.
+{
+    bytes '\000\003\004\001\054'
+    head -c 300 /dev/zero | tr '\0' 'x'
+    bytes '\007\005\001\054'
+    head -c 300 /dev/zero | tr '\0' '\344'
+} >"$work/long-comments"
+joined "$corpus/marks_comments/long-comments" "$work/marked.data" "$work/long-comments"
+# Shift_JIS, two bytes to a character: a short typed comment, Needed on a
+# folder, then 150 characters and an ASCII one as typed and as given.
+{
+    bytes '\002\007\001\000\012\000\060\102\000\060\104\015\012xy\000\000\001'
+    for step in '\007' '\003'; do
+        bytes "$step"'\006\001\303'
+        for i in $(seq 150); do bytes '\000\060\102'; done
+        bytes 'x'
+    done
+} >"$work/shift-jis"
+joined "$corpus/marks_comments/shift-jis" "$work/marked.data" "$work/shift-jis"
