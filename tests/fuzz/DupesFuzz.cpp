@@ -23,11 +23,14 @@ bool Before(const DuplicateCopy& a, const DuplicateCopy& b) {
 }
 
 // The files the search compares, worked out here another way: every node
-// below the root reached through child lists, its path spelled from its
-// parent links.
+// below the root reached through child lists, its path spelled down from the
+// root along its parent links. As everywhere paths are joined, a separator
+// follows only a path that is not empty, so unnamed entries at the top leave
+// no trace in it.
 void ComparedFiles(const ListNode& root, std::size_t list, const ByteTable& upper,
                    std::uint64_t minSize, std::vector<DuplicateCopy>& files) {
     std::vector<const ListNode*> pending(root.Children.rbegin(), root.Children.rend());
+    std::vector<const ListNode*> line;
     while (!pending.empty()) {
         const ListNode* node = pending.back();
         pending.pop_back();
@@ -35,9 +38,12 @@ void ComparedFiles(const ListNode& root, std::size_t list, const ByteTable& uppe
         const auto size = ExtendedToCount(node->Record->SizeBytes().data());
         if (node->Record->IsFolder() || !size || *size < minSize)
             continue;
-        std::string path(node->Record->Name());
-        for (const ListNode* above = node->Parent; above != &root; above = above->Parent)
-            path = std::string(above->Record->Name()) + "\\" + path;
+        line.clear();
+        for (const ListNode* step = node; step != &root; step = step->Parent)
+            line.push_back(step);
+        std::string path;
+        for (auto step = line.rbegin(); step != line.rend(); ++step)
+            path += (path.empty() ? "" : "\\") + std::string((*step)->Record->Name());
         std::string folded(node->Record->Name());
         for (char& c : folded)
             c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
