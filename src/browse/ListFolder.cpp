@@ -34,15 +34,19 @@ bool ListFolder(ShownList& shown, std::string_view path, ListNode& root, std::st
         shown.RowOrder.clear();
         return false;
     }
-    FoldersFirst(folder->Children);
-    shown.CurrentEntries = folder->Children;
+    ListFolder(shown, *folder, root, std::move(local));
+    return true;
+}
+
+void ListFolder(ShownList& shown, ListNode& folder, const ListNode& root, std::string local) {
+    FoldersFirst(folder.Children);
+    shown.CurrentEntries = folder.Children;
     shown.RowOrder.clear();
     shown.HasEntries = true;
-    shown.HasParentRow = folder->Record->Name() != root.Record->Name();
+    shown.HasParentRow = folder.Record->Name() != root.Record->Name();
     shown.ResultPaths = nullptr;
     shown.CaptionSkip = 0;
     shown.LocalPath = std::move(local);
-    return true;
 }
 
 } // namespace dk

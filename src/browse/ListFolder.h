@@ -16,4 +16,9 @@ namespace dk {
 // listing fails: false, and nothing shows.
 bool ListFolder(ShownList& shown, std::string_view path, ListNode& root, std::string local);
 
+// Shows `folder`, a node of the tree below `root`, as the path form shows
+// the node its path names; for a folder that shares its name with a
+// sibling, which a path of names cannot tell apart.
+void ListFolder(ShownList& shown, ListNode& folder, const ListNode& root, std::string local);
+
 } // namespace dk

@@ -6,6 +6,8 @@
 #include "list/ExtendedSize.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include <ostream>
 
@@ -64,16 +66,20 @@ int RunLs(CliSession& session, const Arguments& arguments) {
     if (!session.Open(args[0]))
         return 1;
     if (args.size() == 2) {
-        ListNode& root = *session.List.Root();
-        std::string path(root.Record->Name());
-        std::string local = RootLocalPath(root.Record->Name());
-        path += '*';
-        for (const std::string& name : session.PathComponents(args[1])) {
-            path += name + "*";
-            local += name + "\\";
-        }
-        if (!ListFolder(session.Browse.Shown, path, root, local))
+        // Found as mark and comment find an entry, so that NAME#2 lists the
+        // second folder of that name, and a name shared by a file and a
+        // folder the one ls shows first.
+        ListNode* folder = session.Resolve(args[1]);
+        if (!folder)
             return session.Fail("no folder " + args[1] + " in " + args[0]);
+        ListNode& root = *session.List.Root();
+        std::vector<std::string_view> names;
+        for (const ListNode* node = folder; node != &root; node = node->Parent)
+            names.push_back(node->Record->Name());
+        std::string local = RootLocalPath(root.Record->Name());
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            local.append(*name).push_back('\\');
+        ListFolder(session.Browse.Shown, *folder, root, std::move(local));
     }
     for (std::size_t row = 0; row < session.Browse.Shown.RowCount(); ++row) {
         JsonLine line;

@@ -68,5 +68,28 @@ D "Отчёты"
     EXPECT_EQ(missing.out, "");
 }
 
+// A folder's path means what it means to mark: NAME#2 is the second folder
+// of that name, and a name a file and a folder share is the folder, which
+// ls shows first.
+TEST_F(Cli, LsListsTheFolderAPathNamesAsMarkFindsIt) {
+    Make(R"(D x
+  F a
+  D a
+    F in-folder
+D ??
+  F first
+D ??
+  F second
+)");
+    const std::pair<const char*, const char*> cases[] = {
+        {"x/a", "in-folder"}, {"??", "first"}, {"??#1", "first"}, {"??#2", "second"}};
+    for (const auto& [path, entry] : cases) {
+        const Outcome run = RunDklist(RunLs, {list, path});
+        EXPECT_EQ(run.status, 0) << path << run.err;
+        EXPECT_EQ(run.out, std::string("..\n") + entry + "\t0\t----\t----\t----\t----\n") << path;
+    }
+    EXPECT_EQ(RunDklist(RunLs, {list, "??#3"}).status, 1);
+}
+
 } // namespace
 } // namespace dk::cli
