@@ -1,4 +1,5 @@
 #include "FuzzEntry.h"
+#include "FuzzWorkspace.h"
 
 #include "browse/BrowseState.h"
 #include "browse/FolderTree.h"
@@ -15,64 +16,14 @@
 #include "search/Search.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <span>
-#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
 namespace dk::fuzz {
 namespace {
-
-// Every file an input makes lives in one folder made for this process. It is
-// emptied after each input and removed at exit.
-class Workspace {
-public:
-    Workspace() {
-        std::string folder = TempFolder() + "dk-fuzz-XXXXXX";
-        if (!::mkdtemp(folder.data())) {
-            std::perror("dk fuzz: cannot make a private folder");
-            std::abort();
-        }
-        folder_ = folder + PathSeparator;
-        // PackList and the saver make their private folders under the
-        // temporary folder; pointing it here keeps every write of a hostile
-        // input inside this folder.
-        ::setenv("TMP", folder_.c_str(), 1);
-    }
-    ~Workspace() {
-        Clear();
-        ::rmdir(folder_.c_str());
-    }
-    Workspace(const Workspace&) = delete;
-    Workspace& operator=(const Workspace&) = delete;
-
-    std::string Path(const char* name) const { return folder_ + name; }
-
-    // Whatever an input left: the saved list. Nobody else writes in this
-    // folder.
-    void Clear() const {
-        std::error_code error;
-        std::vector<std::filesystem::path> leftovers;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
-            leftovers.push_back(entry.path());
-        for (const auto& path : leftovers)
-            std::filesystem::remove_all(path, error);
-    }
-
-private:
-    std::string folder_;
-};
-
-Workspace& Space() {
-    static Workspace space;
-    return space;
-}
 
 // The only calls into loading and saving, as dklist makes them.
 Result<LoadCode> Open(OpenList& list, const std::string& listPath, FolderSink* sink) {
@@ -413,22 +364,6 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
     return outcome;
 }
 
-bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::close(fd) == 0 && done == size;
-}
-
 // A list file with `data` as its single deflated entry, written by libzip, so
 // the sizes and the CRC are right whatever the data is.
 bool WriteWrapped(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -463,7 +398,7 @@ FuzzOutcome Finish(FuzzOutcome outcome) {
 
 FuzzOutcome FuzzListFile(const std::uint8_t* data, std::size_t size) {
     const std::string listPath = Space().Path("input.dk");
-    if (!WriteFile(listPath, data, size))
+    if (!WriteNewFile(listPath, data, size))
         return Finish(
             {false, "cannot write the input to " + listPath + ": " + std::strerror(errno)});
     return Finish(RunList(listPath));
@@ -474,13 +409,6 @@ FuzzOutcome FuzzListData(const std::uint8_t* data, std::size_t size) {
     if (!WriteWrapped(listPath, data, size))
         return Finish({false, "cannot pack the input into " + listPath});
     return Finish(RunList(listPath, {data, size}));
-}
-
-void AbortOnFinding(const FuzzOutcome& outcome) {
-    if (outcome.Finding.empty())
-        return;
-    std::fprintf(stderr, "dk fuzz finding: %s\n", outcome.Finding.c_str());
-    std::abort();
 }
 
 } // namespace dk::fuzz
