@@ -1,5 +1,6 @@
 #include "FuzzEntry.h"
 #include "TestSupport.h"
+#include "TextCodecFuzz.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +19,7 @@ struct Corpus {
 constexpr Corpus Corpora[] = {
     {"list_file", FuzzListFile, true},
     {"list_data", FuzzListData, true},
+    {"text_codec", FuzzTextCodec, true},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own
