@@ -1,4 +1,5 @@
 #include "FuzzEntry.h"
+#include "JsonLineFuzz.h"
 #include "TestSupport.h"
 #include "TextCodecFuzz.h"
 
@@ -20,6 +21,7 @@ constexpr Corpus Corpora[] = {
     {"list_file", FuzzListFile, true},
     {"list_data", FuzzListData, true},
     {"text_codec", FuzzTextCodec, true},
+    {"json_line", FuzzJsonLine, false},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own
