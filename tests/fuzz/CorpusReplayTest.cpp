@@ -1,5 +1,6 @@
 #include "FuzzEntry.h"
 #include "JsonLineFuzz.h"
+#include "ScanNamesFuzz.h"
 #include "TestSupport.h"
 #include "TextCodecFuzz.h"
 
@@ -18,9 +19,8 @@ struct Corpus {
 };
 
 constexpr Corpus Corpora[] = {
-    {"list_file", FuzzListFile, true},
-    {"list_data", FuzzListData, true},
-    {"text_codec", FuzzTextCodec, true},
+    {"list_file", FuzzListFile, true},   {"list_data", FuzzListData, true},
+    {"text_codec", FuzzTextCodec, true}, {"scan_names", FuzzScanNames, true},
     {"json_line", FuzzJsonLine, false},
 };
 
