@@ -1,3 +1,4 @@
+#include "CliArgsFuzz.h"
 #include "FuzzEntry.h"
 #include "JsonLineFuzz.h"
 #include "ScanNamesFuzz.h"
@@ -21,7 +22,7 @@ struct Corpus {
 constexpr Corpus Corpora[] = {
     {"list_file", FuzzListFile, true},   {"list_data", FuzzListData, true},
     {"text_codec", FuzzTextCodec, true}, {"scan_names", FuzzScanNames, true},
-    {"json_line", FuzzJsonLine, false},
+    {"json_line", FuzzJsonLine, false},  {"cli_args", FuzzCliArgs, true},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own
