@@ -207,11 +207,12 @@ class Scan {
 public:
     Scan(const TextCodec& codec, const ScanOptions& options) : codec_(codec), options_(options) {
         // Names that are plain ASCII need no conversion when the code page
-        // keeps ASCII as it is, which is nearly every name on most disks.
+        // keeps ASCII as it is both ways (Shift_JIS reads "\" as "¥"),
+        // which is nearly every name on most disks.
         std::string ascii;
         for (char c = 0x20; c < 0x7f; ++c)
             ascii += c;
-        asciiKept_ = codec.Encode(ascii) == ascii;
+        asciiKept_ = codec.Encode(ascii) == ascii && codec.Decode(ascii) == ascii;
     }
 
     // Reads the whole tree below the root folder at `path`. The root is
@@ -507,18 +508,21 @@ private:
         records_.fetch_add(folder.entries.size(), std::memory_order_relaxed);
     }
 
-    // True when the name lost characters the code page lacks.
+    // True when the record does not give the name back as it is on disk.
     bool AppendName(std::string& names, const std::string& name, std::uint32_t folder) {
-        if (asciiKept_ && std::all_of(name.begin(), name.end(), [](char c) {
-                return static_cast<unsigned char>(c) < 0x80;
-            })) {
+        if (asciiKept_ &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) {
             names += name;
             return false;
         }
-        const std::string encoded = codec_.Encode(name);
-        // Each character the code page lacks comes out as one "?".
-        const auto asked = std::count(name.begin(), name.end(), '?');
-        if (std::count(encoded.begin(), encoded.end(), '?') != asked) {
+        // As the record will hold it, so that names cut to the same bytes
+        // are seen to come out equal.
+        std::string encoded = codec_.Encode(name);
+        encoded.resize(std::min(encoded.size(), ListRecord::NameSize - 1));
+        // Lost is whatever does not come back: a character the code page
+        // lacks ("?"), a byte that is no UTF-8, one the code page reads as
+        // another character (Shift_JIS's "\" as "¥"), the end of a long name.
+        if (codec_.Decode(encoded) != name) {
             std::string path = descriptors_->Path(folder, rootPath_) + "/" + name;
             std::lock_guard<std::mutex> lock(mutex_);
             if (unencodable_.First.size() < options_.ProblemsKept)

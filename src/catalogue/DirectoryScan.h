@@ -65,7 +65,10 @@ struct ScanReport {
     // Folders recorded without their contents and entries left out, each
     // of them, in path order.
     std::vector<ScanFailure> Unreadable;
-    ScanProblems Unencodable; // names stored with "?" for characters the code page lacks
+    // Names the list does not give back as they are on disk: stored with
+    // "?" for characters the code page lacks, read back as other
+    // characters, or cut to fit the record.
+    ScanProblems Unencodable;
     // Names stored equal to another of their folder that way ("??"): the
     // later ones, each by its path on disk and the name that reaches it,
     // "PATH (??#2)".

@@ -67,7 +67,10 @@ bool HeldThrough(Converter& encoder, Converter& decoder, char32_t c) {
     char32_t decoded[4] = {};
     char* decodedOut = reinterpret_cast<char*>(decoded);
     std::size_t decodedLeft = sizeof(decoded);
+    // The flush gives the letter a composing code page holds back for an
+    // accent that might follow.
     return decoder.run(back, backLeft, decodedOut, decodedLeft) &&
+           decoder.finish(decodedOut, decodedLeft) &&
            decodedLeft == sizeof(decoded) - sizeof(char32_t) && decoded[0] == c;
 }
 
@@ -100,6 +103,10 @@ std::u32string Utf8ToCodePoints(std::string_view utf8) {
             valid = valid && (next >> 6) == 2;
             c = (c << 6) | (next & 0x3F);
         }
+        // The shortest form of a Unicode scalar value only: an overlong zero
+        // byte or "/" must not reach a name as one, nor a surrogate a code page.
+        static constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && c >= Least[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         out.push_back(valid ? c : Replacement);
         i += valid ? length : 1;
     }
@@ -177,10 +184,14 @@ std::unique_ptr<TextCodec> TextCodec::Make(const std::string& name, CodecCode& r
         char* outPtr = reinterpret_cast<char*>(out);
         std::size_t outLeft = sizeof(out);
         decoder.reset();
-        if (decoder.run(in, inLeft, outPtr, outLeft) && outLeft == sizeof(char32_t)) {
+        const bool converted = decoder.run(in, inLeft, outPtr, outLeft);
+        if (converted && outLeft == sizeof(char32_t)) {
             codec->toUnicode_[b] = out[0];
-        } else if (errno == EINVAL) {
-            codec->singleByte_ = false; // the start of a longer sequence
+        } else if (converted || errno == EINVAL) {
+            // The start of a longer sequence, or a letter iconv holds back to
+            // compose it with an accent that may follow (Vietnamese, Hebrew):
+            // only iconv itself decodes such a text.
+            codec->singleByte_ = false;
             break;
         } else {
             codec->toUnicode_[b] = Replacement;
@@ -263,42 +274,69 @@ bool TextCodec::EqualIgnoringCase(std::string_view a, std::string_view b) const 
 std::string TextCodec::DecodeMultiByte(std::string_view bytes) const {
     Converter decoder("UTF-32LE", name_.c_str());
     std::string out;
+    char32_t units[64];
+    char* outPtr = nullptr;
+    std::size_t outLeft = 0;
+    const auto begin = [&] {
+        outPtr = reinterpret_cast<char*>(units);
+        outLeft = sizeof(units);
+    };
+    const auto take = [&] {
+        for (std::size_t i = 0; i < (sizeof(units) - outLeft) / sizeof(char32_t); ++i)
+            AppendUtf8(out, units[i]);
+    };
     const char* in = bytes.data();
     std::size_t inLeft = bytes.size();
     while (inLeft > 0) {
-        char32_t unit[1];
-        char* outPtr = reinterpret_cast<char*>(unit);
-        std::size_t outLeft = sizeof(unit);
+        begin();
         const bool ok = decoder.run(in, inLeft, outPtr, outLeft);
-        if (outLeft == 0) {
-            AppendUtf8(out, unit[0]);
-            continue;
-        }
-        if (!ok && errno != E2BIG) { // an invalid or cut-off sequence: skip one byte
+        const int error = errno;
+        take();
+        if (!ok && error != E2BIG) { // an invalid or cut-off sequence: skip one byte
+            // What iconv held back (a letter an accent might still have
+            // joined) comes before the mark.
+            begin();
+            decoder.finish(outPtr, outLeft);
+            take();
             AppendUtf8(out, Replacement);
             ++in;
             --inLeft;
             decoder.reset();
         }
     }
+    begin();
+    decoder.finish(outPtr, outLeft);
+    take();
     return out;
 }
 
 std::string TextCodec::EncodeMultiByte(std::u32string_view text) const {
     Converter encoder(name_.c_str(), "UTF-32LE");
     std::string out;
-    for (const char32_t c : text) {
+    char buffer[64];
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof(buffer);
+    const auto take = [&] {
+        out.append(buffer, outPtr);
+        outPtr = buffer;
+        outLeft = sizeof(buffer);
+    };
+    // The whole text is one conversion, so that a code page that shifts
+    // between character sets (ISO-2022-JP) shifts wherever the text needs
+    // it, and one that composes (Big5-HKSCS) sees the accent after a letter.
+    const auto convert = [&](char32_t c) {
         const char* in = reinterpret_cast<const char*>(&c);
         std::size_t inLeft = sizeof(c);
-        char buffer[16];
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof(buffer);
-        encoder.reset();
-        if (encoder.run(in, inLeft, outPtr, outLeft))
-            out.append(buffer, sizeof(buffer) - outLeft);
-        else
-            out += '?';
-    }
+        const bool ok = encoder.run(in, inLeft, outPtr, outLeft);
+        take();
+        return ok;
+    };
+    for (const char32_t c : text)
+        if (!convert(c))
+            convert(U'?');
+    // Back to the initial shift state, with the letter held back written.
+    encoder.finish(outPtr, outLeft);
+    take();
     return out;
 }
 

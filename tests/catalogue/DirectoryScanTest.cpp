@@ -212,6 +212,34 @@ TEST_F(Scan, StoresUnencodableNamesWithQuestionMarksAndCountsThem) {
     EXPECT_EQ(kept.Unencodable.First.size(), 1u);
 }
 
+// A name is held only when the list gives it back as it is on disk. UTF-8
+// keeps no stray byte (both "bad" names below are stored alike), Shift_JIS
+// reads "\" as "¥", and a name that grows past the record's field is cut,
+// here to the same bytes as its neighbour.
+TEST_F(Scan, CountsEveryNameTheListDoesNotGiveBack) {
+    const std::string stray(200, '\xff');
+    const struct {
+        const char* codePage;
+        std::vector<std::string> names;
+        std::uint64_t unencodable, collided;
+    } cases[] = {
+        {"UTF-8", {"bad\xff", "bad\xfe", "good", "Отчёт"}, 2, 1},
+        {"SHIFT_JIS", {"back\\slash", "good", "漢字"}, 1, 0},
+        {"UTF-8", {stray + "a", stray + "b"}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(tree);
+        fs::create_directory(tree);
+        for (const std::string& name : c.names)
+            WriteFile(tree + "/" + name, 1);
+        MemoryOutput out;
+        ScanReport report;
+        ASSERT_TRUE(ScanDirectory(tree, *TextCodec::Create(c.codePage), out, report).Done());
+        EXPECT_EQ(report.Unencodable.Count, c.unencodable) << c.codePage << " " << c.names[0];
+        EXPECT_EQ(report.Collided.Count, c.collided) << c.codePage << " " << c.names[0];
+    }
+}
+
 TEST_F(Scan, GoesOnPastWhatCannotBeRead) {
     fs::create_directories(tree + "/gone/inner");
     fs::create_directories(tree + "/kept");

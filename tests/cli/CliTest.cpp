@@ -73,9 +73,14 @@ D "Отчёты"
 
 TEST_F(Cli, LsReachesEveryFolderWhateverItsName) {
     // A scanned Linux tree: "*" in the root's path and a name, "\" in a name,
-    // and names stored alike because the code page holds none of their
-    // characters.
+    // names stored alike because the code page holds none of their
+    // characters, and a name a file and a folder share: the folder, which ls
+    // shows first, as mark finds it.
     Make(R"(root "/srv/a*b"
+D x
+  F a
+  D a
+    F in-folder
 D ??
   F one.txt
 D ??
@@ -95,6 +100,7 @@ D dir\back
     } cases[] = {
         {"??", "one.txt"},
         {"??#2", "two.txt"},
+        {"x/a", "in-folder"},
         {"dir*star", "star.txt"},
         {"dir\\back/inner", "deep.txt"},
         {"dir\\back\\inner", "deep.txt"},

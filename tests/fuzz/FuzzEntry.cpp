@@ -18,15 +18,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-#include <unistd.h>
 #include <vector>
 
 namespace dk::fuzz {
@@ -420,22 +416,6 @@ FuzzOutcome RunList(const std::string& listPath, std::span<const std::uint8_t> d
     return outcome;
 }
 
-bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::close(fd) == 0 && done == size;
-}
-
 FuzzOutcome Finish(FuzzOutcome outcome) {
     Space().Clear();
     return outcome;
@@ -445,7 +425,7 @@ FuzzOutcome Finish(FuzzOutcome outcome) {
 
 FuzzOutcome FuzzListFile(const std::uint8_t* data, std::size_t size) {
     const std::string listPath = Space().Path("input.dk");
-    if (!WriteFile(listPath, data, size))
+    if (!WriteNewFile(listPath, data, size))
         return Finish(
             {false, "cannot write the input to " + listPath + ": " + std::strerror(errno)});
     return Finish(RunList(listPath));
@@ -456,13 +436,6 @@ FuzzOutcome FuzzListData(const std::uint8_t* data, std::size_t size) {
     if (!WriteWrapped(listPath, data, size))
         return Finish({false, "cannot pack the input into " + listPath});
     return Finish(RunList(listPath, {data, size}));
-}
-
-void AbortOnFinding(const FuzzOutcome& outcome) {
-    if (outcome.Finding.empty())
-        return;
-    std::fprintf(stderr, "dk fuzz finding: %s\n", outcome.Finding.c_str());
-    std::abort();
 }
 
 } // namespace dk::fuzz

@@ -2,8 +2,10 @@
 
 #include "list/ListPaths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 #include <zip.h>
@@ -40,6 +42,22 @@ void Workspace::Clear() const {
 Workspace& Space() {
     static Workspace space;
     return space;
+}
+
+bool WriteNewFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && done == size;
 }
 
 bool WriteWrapped(const std::string& path, const std::uint8_t* data, std::size_t size) {

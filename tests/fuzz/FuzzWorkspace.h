@@ -22,6 +22,8 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
+    // The folder itself, with a final separator.
+    const std::string& Folder() const { return folder_; }
     std::string Path(const char* name) const { return folder_ + name; }
 
     // Whatever an input left: the saved list. Nobody else writes in this
@@ -35,6 +37,9 @@ private:
 // The one folder, shared by every entry: it also holds the temporary folders
 // of the packer and the saver.
 Workspace& Space();
+
+// Writes a new file of ours (O_EXCL): false when it exists or cannot be written.
+bool WriteNewFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 // A list file with `data` as its single deflated entry, written by libzip, so
 // the sizes and the CRC are right whatever the data is.

@@ -158,5 +158,40 @@ TEST(TextCodec, UnheldCharactersAreFoundOnceInTheOrderTheyAppear) {
     }
 }
 
+// Code pages in which iconv keeps state from one character to the next:
+// shifts between character sets (ISO-2022-JP), a letter held back for the
+// accent that may follow it (Vietnamese, Big5-HKSCS). Texts go through whole
+// both ways, the last letter and the shift back included.
+TEST(TextCodec, CodePagesThatKeepStateDecodeAndEncodeWholeTexts) {
+    const struct {
+        const char* codePage;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"WINDOWS-1258", "ABC", "ABC"},
+        {"WINDOWS-1258", "Vi\xEA\xF2t", "Việt"},
+        {"BIG5-HKSCS", "\x88\x66", "Ê"},
+        {"BIG5-HKSCS", "\x88\x62", "Ê\u0304"},
+        {"ISO-2022-JP", "\x1B$B4A\x1B(Ba", "漢a"},
+    };
+    for (const auto& c : cases) {
+        const auto codec = TextCodec::Create(c.codePage);
+        ASSERT_TRUE(codec) << c.codePage;
+        EXPECT_EQ(codec->Decode(c.bytes), c.text) << c.codePage << " " << c.text;
+        EXPECT_EQ(codec->Encode(c.text), c.bytes) << c.codePage << " " << c.text;
+    }
+}
+
+// Names on disk may hold any bytes. An overlong form or a surrogate is no
+// character, so neither a zero byte nor a "/" gets into a name that way.
+TEST(TextCodec, MalformedUtf8IsNoCharacter) {
+    for (const std::string bytes :
+         {"\xC0\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        EXPECT_EQ(TextCodec::Create(DefaultEncoding)->Encode(bytes),
+                  std::string(bytes.size(), '?'));
+        EXPECT_EQ(Utf8ToCodePoints(bytes), std::u32string(bytes.size(), U'\uFFFD'));
+    }
+}
+
 } // namespace
 } // namespace dk
