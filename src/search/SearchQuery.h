@@ -40,8 +40,9 @@ struct ParsedQuery;
 //                         first "*" goes, the rest is looked for in the Name
 //
 // Words are parted by spaces. A word is a filter when it starts with
-// letters and a colon; an unknown filter is a problem, never a name. A name
-// mask holding such a colon, or a space, goes in double quotes ("note:1",
+// letters and a colon; filter names and marks may be typed in any letter
+// case, and an unknown filter is a problem, never a name. A name mask
+// holding such a colon, or a space, goes in double quotes ("note:1",
 // "scan 01"): a word that starts with a quote runs to the next quote that
 // stands before a space or at the end, and is always a name mask; a quote
 // with no such closing one is a character like any other. A name mask may
