@@ -2,7 +2,6 @@
 
 #include "browse/FoldersFirst.h"
 #include "catalogue/PathAllowance.h"
-#include "search/NameMask.h"
 #include "search/Search.h"
 
 #include <cstdint>
@@ -13,10 +12,10 @@ namespace dk {
 namespace {
 
 // Keeps the path of the record being read, one length per level on the way
-// down, and of each record whose Name fits the mask its record and its path.
+// down, and of each record that fits the query its record and its path.
 class MatchWalk final : public RecordWalk {
 public:
-    MatchWalk(const NameMask& mask, StreamedMatches& found) : mask_(mask), found_(found) {}
+    MatchWalk(const SearchQuery& query, StreamedMatches& found) : query_(query), found_(found) {}
 
     // The entries right below the root, with where their matches start in
     // the rows.
@@ -46,7 +45,7 @@ private:
         lengths_.push_back(path_.size());
         if (depth == 1)
             topEntries_.push_back({record.Kind(), found_.Rows.size()});
-        if (!mask_.Matches(name))
+        if (!query_.Matches(record))
             return true;
         // Measured before anything is kept: a chain's paths stop the search
         // as soon as they pass what a list of the records read may spell out.
@@ -68,7 +67,7 @@ private:
         return true;
     }
 
-    const NameMask& mask_;
+    const SearchQuery& query_;
     StreamedMatches& found_;
     std::string base_;
     std::string path_;
@@ -107,11 +106,15 @@ void InRootListingOrder(StreamedMatches& found, const std::vector<MatchWalk::Top
 
 StreamedMatches SearchWhileReading(const std::string& listPath, std::string typedMask,
                                    const TextCodec& codec, ResultBudget& budget, std::size_t item) {
+    return SearchWhileReading(
+        listPath, SearchQuery::OfMask(std::move(typedMask), codec.UpperTable()), budget, item);
+}
+
+StreamedMatches SearchWhileReading(const std::string& listPath, const SearchQuery& query,
+                                   ResultBudget& budget, std::size_t item) {
     StreamedMatches found(BudgetHold(budget, item));
-    NormaliseMask(typedMask);
-    const NameMask mask(typedMask, codec.UpperTable());
     found.Records = std::make_unique<RecordStore>();
-    MatchWalk walk(mask, found);
+    MatchWalk walk(query, found);
     found.Read = WalkList(listPath, walk, InflateOn::CallingThread);
     // Part of the results would read as all of them: rows go whole or not at all.
     const auto nothing = [&] {

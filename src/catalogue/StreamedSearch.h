@@ -5,6 +5,7 @@
 #include "list/ListLoader.h"
 #include "list/RecordStore.h"
 #include "list/TextCodec.h"
+#include "search/SearchQuery.h"
 
 #include <memory>
 #include <string>
@@ -39,5 +40,10 @@ struct StreamedMatches {
 StreamedMatches SearchWhileReading(const std::string& listPath, std::string typedMask,
                                    const TextCodec& codec, ResultBudget& budget,
                                    std::size_t item = 0);
+
+// The same search for the entries that fit `query`. One query may serve
+// several lists read on several threads at once.
+StreamedMatches SearchWhileReading(const std::string& listPath, const SearchQuery& query,
+                                   ResultBudget& budget, std::size_t item = 0);
 
 } // namespace dk

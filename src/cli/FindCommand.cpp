@@ -5,7 +5,9 @@
 #include "catalogue/PathAllowance.h"
 #include "catalogue/ResultBudget.h"
 #include "catalogue/StreamedSearch.h"
+#include "search/QueryProblem.h"
 #include "search/Search.h"
+#include "search/SearchQuery.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,9 +17,9 @@
 namespace dk::cli {
 namespace {
 
-const char* const FindUsage = "usage: dklist find [--json] LIST MASK\n"
-                              "       dklist find [--json] MASK LIST LIST...\n"
-                              "       dklist find [--json] --in FOLDER MASK [LIST...]";
+const char* const FindUsage = "usage: dklist find [--json] LIST QUERY\n"
+                              "       dklist find [--json] QUERY LIST LIST...\n"
+                              "       dklist find [--json] --in FOLDER QUERY [LIST...]";
 
 // The message for a search whose paths passed PathBytesAllowed.
 std::string PathsTooLongMessage(const std::string& list, std::uint64_t records) {
@@ -29,14 +31,14 @@ std::string PathsTooLongMessage(const std::string& list, std::uint64_t records) 
 
 // One list searched as the window searches it, its rows printed to the
 // session's Out; returns the exit status.
-int FindInList(CliSession& session, const std::string& list, const std::string& mask, bool json) {
+int FindInList(CliSession& session, const std::string& list, const SearchQuery& query, bool json) {
     if (!session.Open(list))
         return 1;
     const std::uint64_t records = session.List.Records().NodeCount();
     const std::size_t memory = DefaultPathBytesLimit();
     const std::uint64_t allowed = PathBytesAllowed(records);
     const SearchCode searched =
-        RunSearch(session.Browse, session.List, session.Bytes(mask),
+        RunSearch(session.Browse, session.List, query,
                   static_cast<std::size_t>(std::min<std::uint64_t>(memory, allowed)))
             .Code;
     if (searched == SearchCode::PathsTooLong && allowed < memory)
@@ -58,13 +60,13 @@ int FindInList(CliSession& session, const std::string& list, const std::string& 
 // One list of several, searched as it is read without building its tree;
 // its matches wait in `found` for their turn, its messages in the outcome.
 ListOutput FindWhileReading(const CliSession& session, const std::string& list,
-                            const std::string& maskBytes, ResultBudget& budget, std::size_t item,
+                            const SearchQuery& query, ResultBudget& budget, std::size_t item,
                             std::optional<StreamedMatches>& found) {
     std::ostringstream err;
     CliSession one;
     session.PrepareWorker(one, err);
     ListOutput outcome;
-    found.emplace(SearchWhileReading(list, maskBytes, one.List.Codec(), budget, item));
+    found.emplace(SearchWhileReading(list, query, budget, item));
     if (found->PathsTooLong)
         outcome.Failed = one.Fail(PathsTooLongMessage(list, found->RecordsRead)) != 0;
     else if (found->TooLarge)
@@ -99,16 +101,15 @@ void PrintMatches(const CliSession& session, const std::string& list, const Stre
 // Several lists searched side by side, one worker per core, under one
 // budget for what waits to be printed; each list's rows print, from the
 // calling thread, in the order the lists were named.
-int FindInLists(CliSession& session, const std::vector<std::string>& lists, const std::string& mask,
-                bool json) {
+int FindInLists(CliSession& session, const std::vector<std::string>& lists,
+                const SearchQuery& query, bool json) {
     bool someFailed = false;
-    const std::string maskBytes = session.Bytes(mask);
     ResultBudget budget;
     std::vector<std::optional<StreamedMatches>> found(lists.size());
     RunInOrder(
         lists.size(), 0,
         [&](std::size_t item) {
-            return FindWhileReading(session, lists[item], maskBytes, budget, item, found[item]);
+            return FindWhileReading(session, lists[item], query, budget, item, found[item]);
         },
         [&](std::size_t item, ListOutput& outcome) {
             PrintMatches(session, lists[item], *found[item], json);
@@ -137,12 +138,22 @@ int RunFind(CliSession& session, const Arguments& arguments) {
     const bool catalogue = !folders.empty() || operands.size() > 2;
     if (operands.size() < (catalogue ? 1u : 2u))
         return session.Fail(FindUsage);
-    const std::string& mask = catalogue ? operands[0] : operands[1];
+    const std::string& typed = catalogue ? operands[0] : operands[1];
     // The dialog cannot be confirmed with an empty mask, so no search would run.
-    if (!MaskStartsSearch(mask))
-        return session.Fail("find: the mask is empty");
+    if (!MaskStartsSearch(typed))
+        return session.Fail("find: the query is empty");
+    // Read before any list is opened: a word that cannot be read is the
+    // caller's mistake, told as such, and a search without it would find
+    // more than was asked for.
+    const ParsedQuery parsed =
+        ParseSearchQuery(session.Bytes(typed), session.List.Codec().UpperTable());
+    if (!parsed.Query) {
+        for (const QueryProblem& problem : parsed.Problems)
+            session.Fail("find: " + QueryProblemText(session.Texts, problem, session.List.Codec()));
+        return 1;
+    }
     if (!catalogue)
-        return FindInList(session, operands[0], mask, json);
+        return FindInList(session, operands[0], *parsed.Query, json);
 
     std::vector<std::string> lists(operands.begin() + 1, operands.end());
     std::vector<std::string> unreadable;
@@ -157,7 +168,7 @@ int RunFind(CliSession& session, const Arguments& arguments) {
     // and the search counts as one that could not read every list.
     for (const std::string& folder : unreadable)
         session.Fail("find: " + folder + " (its lists were not searched)");
-    const int status = FindInLists(session, lists, mask, json);
+    const int status = FindInLists(session, lists, *parsed.Query, json);
     return unreadable.empty() ? status : std::max(status, 2);
 }
 

@@ -39,7 +39,7 @@ void PrefetchRecordAhead(const ListNode* node) {
 
 } // namespace
 
-Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
+Result<SearchCode> CollectMatches(ListNode& node, const SearchQuery& query, std::string_view path,
                                   PathList& paths, std::vector<ListNode*>& results,
                                   std::size_t pathBytesLimit) {
     // One frame per folder on the way down: which child comes next, and how
@@ -63,11 +63,10 @@ Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::str
             }
             ListNode* entry = frame.folder->Children[frame.next++];
             PrefetchRecordAhead(entry);
-            const std::string_view name = entry->Record->Name();
             current.resize(frame.pathLength);
             current += '\\';
-            current += name;
-            if (mask.Matches(name)) {
+            current += entry->Record->Name();
+            if (query.Matches(*entry->Record)) {
                 // PathList keeps 32-bit lengths; no real path comes near that.
                 pathBytes += current.size();
                 if (pathBytes > pathBytesLimit || current.size() > UINT32_MAX)
@@ -88,8 +87,19 @@ Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::str
 
 Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string typedMask,
                              std::size_t pathBytesLimit) {
+    if (!list.Root() || !MaskStartsSearch(typedMask))
+        return Result<SearchCode>::Failed(SearchCode::NotRun);
+    browse.Search.SearchMask = typedMask;
+    NormaliseMask(browse.Search.SearchMask);
+    return RunSearch(browse, list,
+                     SearchQuery::OfMask(std::move(typedMask), list.Codec().UpperTable()),
+                     pathBytesLimit);
+}
+
+Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, const SearchQuery& query,
+                             std::size_t pathBytesLimit) {
     ListNode* root = list.Root();
-    if (!root || !MaskStartsSearch(typedMask))
+    if (!root)
         return Result<SearchCode>::Failed(SearchCode::NotRun);
 
     ShownList& shown = browse.Shown;
@@ -104,14 +114,11 @@ Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string ty
     search.ResultPaths.clear();
 
     const std::string base = SearchBaseOf(root->Record->Name());
-    search.SearchMask = std::move(typedMask);
-    NormaliseMask(search.SearchMask);
-    const NameMask mask(search.SearchMask, list.Codec().UpperTable());
 
     // The busy window has just been drawn on this thread.
     ClearVectorUpperHalves();
-    const Result<SearchCode> found =
-        CollectMatches(*root, mask, base, search.ResultPaths, search.SearchResults, pathBytesLimit);
+    const Result<SearchCode> found = CollectMatches(*root, query, base, search.ResultPaths,
+                                                    search.SearchResults, pathBytesLimit);
     if (!found.Done()) {
         // Part of the results would read as all of them; give the memory back.
         search.SearchResults = {};

@@ -7,6 +7,7 @@
 #include "list/OpenList.h"
 #include "list/Result.h"
 #include "search/NameMask.h"
+#include "search/SearchQuery.h"
 
 #include <cstddef>
 #include <string>
@@ -26,7 +27,7 @@ enum class SearchCode {
     PathsTooLong, // the results' paths pass the limit the caller set
 };
 
-// Appends to `results` every entry below `node` whose Name fits `mask`, and
+// Appends to `results` every entry below `node` that fits `query`, and
 // to `paths` its full path: `path` (the full path of `node`), then "\" and
 // each Name on the way down. `node` itself is not tested. The walk is in
 // pre-order, each folder before what it holds, siblings in the current order
@@ -34,7 +35,7 @@ enum class SearchCode {
 // When the paths would exceed `pathBytesLimit` the walk stops with
 // PathsTooLong, when memory runs out with OutOfMemory; the lists hold what
 // was found so far.
-Result<SearchCode> CollectMatches(ListNode& node, const NameMask& mask, std::string_view path,
+Result<SearchCode> CollectMatches(ListNode& node, const SearchQuery& query, std::string_view path,
                                   PathList& paths, std::vector<ListNode*>& results,
                                   std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
@@ -51,6 +52,12 @@ inline bool MaskStartsSearch(std::string_view typedMask) {
 // shows none (so for PathsTooLong). SearchMask keeps the normalised mask, SearchBase the base of
 // the captions.
 Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, std::string typedMask,
+                             std::size_t pathBytesLimit = DefaultPathBytesLimit());
+
+// The same search for the entries that fit `query`, which was read with the
+// list's code page. SearchMask is left to the caller; NotRun only when no
+// list is open.
+Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, const SearchQuery& query,
                              std::size_t pathBytesLimit = DefaultPathBytesLimit());
 
 } // namespace dk

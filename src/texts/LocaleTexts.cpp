@@ -115,7 +115,16 @@ const TableTexts& NoteTable() {
          "файловая система доступна только для чтения", "на диске нет места",
          "файл больше, чем позволяет файловая система или предел размера файла",
          "превышена дисковая квота", "папка не найдена", "недостаточно памяти",
-         "файл списка не удалось записать"},
+         "файл списка не удалось записать",
+         "в запросе нет ни одного слова для поиска",
+         "%1: такого фильтра нет (size:, modified:, ext:, folder:, file:, mark:, damaged:); "
+         "имя с \":\" берут в кавычки",
+         "%1: у этого фильтра нет значения",
+         "%1: это не размер (байты или с K, M, G, T: 10M, >1G, <=500K, 1M..2M)",
+         "%1: это не дата (ГГГГ, ГГГГ-ММ или ГГГГ-ММ-ДД: 2024-03, >2023, 2023..2024-06)",
+         "%1: диапазон кончается раньше, чем начинается",
+         "%1: это не список расширений (ext:pdf;jpg, текст после последней точки имени)",
+         "%1: это не пометка (needed, notneeded или none)"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -135,7 +144,16 @@ const TableTexts& NoteTable() {
          "the file system is read-only", "the disk is full",
          "the file is larger than the file system or the file-size limit allows",
          "the disk quota is exceeded", "the folder does not exist", "not enough memory",
-         "the list file could not be written"}};
+         "the list file could not be written",
+         "the query holds no word to look for",
+         "%1: no such filter (size:, modified:, ext:, folder:, file:, mark:, damaged:); "
+         "a name that holds \":\" goes in quotes",
+         "%1: this filter takes no value",
+         "%1: not a size (bytes, or with K, M, G, T: 10M, >1G, <=500K, 1M..2M)",
+         "%1: not a date (YYYY, YYYY-MM or YYYY-MM-DD: 2024-03, >2023, 2023..2024-06)",
+         "%1: the range ends before it starts",
+         "%1: not a list of extensions (ext:pdf;jpg, the text after a name's last dot)",
+         "%1: not a mark (needed, notneeded or none)"}};
     return table;
 }
 // clang-format on

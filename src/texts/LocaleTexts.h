@@ -101,7 +101,9 @@ enum : std::int32_t {
     ListOutOfMemory, ShownEntries, SelectedEntries, NeededEntries, NotNeededEntries,
     FoundEntries, NothingFound, GoToFolder, CommentUnheld, CommentNotAccepted, CommentLimitReached,
     SaveFailed, NoPermission, ReadOnlyFileSystem, DiskFull, FileTooLarge, QuotaExceeded,
-    FolderMissing, NotEnoughMemory, ListNotWritten
+    FolderMissing, NotEnoughMemory, ListNotWritten, QueryNothingToFind,
+    QueryUnknownFilter, QueryTakesNoValue, QueryNotASize, QueryNotADate, QueryBackwardRange,
+    QueryNotAnExtension, QueryNotAMark
 };
 }
 // clang-format on

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "QueryCases.h"
 #include "TestSupport.h"
 #include "cli/Commands.h"
 
@@ -48,12 +49,30 @@ TEST_F(Find, NoMatchPrintsNothing) {
     }
 }
 
+// A word that cannot be read is the caller's to mend: said before any list
+// is opened, every such word by name, in either form of find.
+TEST_F(Find, NamesEachWordOfTheQueryItCannotRead) {
+    const std::string missing = dir / "missing.dk";
+    const std::string query = "size:>abc report colour:red";
+    const std::string said =
+        "dklist: find: size:>abc: not a size (bytes, or with K, M, G, T: 10M, >1G, <=500K, "
+        "1M..2M)\n"
+        "dklist: find: colour:red: no such filter (size:, modified:, ext:, folder:, file:, mark:, "
+        "damaged:); a name that holds \":\" goes in quotes\n";
+    for (const Arguments& args : {Arguments{missing, query}, Arguments{query, missing, missing}}) {
+        const Outcome run = Run(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, said);
+    }
+}
+
 TEST_F(Find, RefusesAnEmptyMaskAndBadArguments) {
     Make("F a\n");
     const Outcome empty = Run({list, ""});
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "dklist: find: the mask is empty\n");
+    EXPECT_EQ(empty.err, "dklist: find: the query is empty\n");
     EXPECT_EQ(Run({list}).status, 1);
     const Outcome missing = Run({dir / "missing.dk", "a"});
     EXPECT_EQ(missing.status, 1);
@@ -116,7 +135,7 @@ TEST_F(FindInLists, ReportsListsThatCannotBeOpenedAndSearchesTheOthers) {
         std::string err;
     };
     const Case bad[] = {
-        {{"", disk1, disk2}, "dklist: find: the mask is empty\n"},
+        {{"", disk1, disk2}, "dklist: find: the query is empty\n"},
         {{"--in", dir.Path()}, ""},
         {{"--in", dir / "missing", "a"}, "dklist: find: " + dir / "missing"},
     };
@@ -185,6 +204,7 @@ TEST_F(FindInLists, PrintWhatTheOneListSearchPrints) {
         {"root \"D:\\Data\"\nD x\n  F xa\nF ax\n  F b\n", "*x", false},
         {"root \"\"\nF b\nD a\n", "a", false},
         {"F a\nD b\n", "a", true},
+        {test::QueryList, "ext:pdf;jpg size:<=2M modified:2024", false},
     };
     for (const Case& c : cases) {
         mkdk::ListBuilder list = test::Describe(c.description);
