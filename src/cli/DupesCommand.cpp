@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
-#include "cli/SizeArgument.h"
 #include "cli/TabSeparated.h"
+#include "search/ByteCount.h"
 
 #include "catalogue/CatalogueFind.h"
 #include "catalogue/Duplicates.h"
@@ -28,7 +28,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--min-size") {
             const std::optional<std::uint64_t> size =
-                i + 1 < args.size() ? ParseSize(args[++i]) : std::nullopt;
+                i + 1 < args.size() ? ParseByteCount(args[++i]) : std::nullopt;
             if (!size)
                 return session.Fail(DupesUsage);
             minSize = *size;

@@ -40,7 +40,7 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
                           "                       letter case, same size) within and across\n"
                           "                       the lists: a block per group, largest first,\n"
                           "                       each line the list path, tab, the path;\n"
-                          "                       SIZE in bytes or with K, M or G\n"
+                          "                       SIZE in bytes or with K, M, G or T\n"
                           "--json (ls, find, diff, dupes) prints one JSON object per row.\n"
                           "Texts print as UTF-8, decoded from Windows-1251 unless --encoding\n"
                           "names another code page.\n";

@@ -1,6 +1,7 @@
 #include "search/SearchQuery.h"
 
 #include "list/ExtendedSize.h"
+#include "search/ByteCount.h"
 
 #include <limits>
 
@@ -41,38 +42,10 @@ struct Span {
 
 // Bytes, or with K, M, G or T after the digits.
 std::optional<Span> ReadSize(std::string_view text) {
-    std::uint64_t value = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (value > (Most - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (i == 0 || i + 1 < text.size())
+    const std::optional<std::uint64_t> bytes = ParseByteCount(text);
+    if (!bytes)
         return std::nullopt;
-    if (i == text.size())
-        return Span{value, value};
-    unsigned shift = 0;
-    switch (LowerLetter(text[i])) {
-    case 'k':
-        shift = 10;
-        break;
-    case 'm':
-        shift = 20;
-        break;
-    case 'g':
-        shift = 30;
-        break;
-    case 't':
-        shift = 40;
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (value > (Most >> shift))
-        return std::nullopt;
-    return Span{value << shift, value << shift};
+    return Span{*bytes, *bytes};
 }
 
 unsigned DaysIn(unsigned month, unsigned year) {

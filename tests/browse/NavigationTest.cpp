@@ -285,24 +285,9 @@ TEST_F(NavigateResults, UpBackAndForwardShowTheResultsAgain) {
     EXPECT_EQ(Shown(), "A");
 }
 
-// Names a scanned Linux tree can hold: several stored alike because the
-// code page has none of their characters, and names holding "*" or "\",
-// which a path of names joined by either cannot tell apart.
 class NavigateOddNames : public NavigateResults {
 protected:
-    const char* Description() const override {
-        return R"(root "/srv/a*b"
-D ??
-  F one.txt
-D ??
-  F two.txt
-D dir*star
-  F star.txt
-D dir\back
-  D inner
-    F deep.txt
-)";
-    }
+    const char* Description() const override { return test::OddNamesTree; }
     ListNode& Top(std::size_t i) { return *list.Root()->Children[i]; }
     FolderTreeNode* NodeOf(const ListNode& folder) { return TreeNodeOf(browse.Tree, folder); }
     std::size_t RowOf(const ListNode& entry) const {
@@ -314,7 +299,7 @@ D dir\back
 };
 
 TEST_F(NavigateOddNames, EveryMoveListsTheFolderItWasGivenWhateverItsName) {
-    ASSERT_EQ(Rows(), (std::vector<std::string>{"??", "??", "dir*star", "dir\\back"}));
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"??", "??", "dir*star", "dir\\back", "x"}));
     const std::vector<std::string> twoRows{"..", "two.txt"};
 
     ClickTree(NodeOf(Top(1)));

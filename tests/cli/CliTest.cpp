@@ -72,25 +72,9 @@ D "Отчёты"
 }
 
 TEST_F(Cli, LsReachesEveryFolderWhateverItsName) {
-    // A scanned Linux tree: "*" in the root's path and a name, "\" in a name,
-    // names stored alike because the code page holds none of their
-    // characters, and a name a file and a folder share: the folder, which ls
-    // shows first, as mark finds it.
-    Make(R"(root "/srv/a*b"
-D x
-  F a
-  D a
-    F in-folder
-D ??
-  F one.txt
-D ??
-  F two.txt
-D dir*star
-  F star.txt
-D dir\back
-  D inner
-    F deep.txt
-)");
+    // A name a file and a folder share is the folder, which ls shows first,
+    // as mark finds it.
+    Make(test::OddNamesTree);
     const Outcome root = RunDklist(RunLs, {list});
     EXPECT_EQ(root.status, 0) << root.err;
     EXPECT_NE(root.out.find("dir*star\t"), std::string::npos) << root.out;

@@ -4,7 +4,7 @@
 #include "LsPaths.h"
 
 #include "cli/CliSession.h"
-#include "cli/SizeArgument.h"
+#include "search/ByteCount.h"
 
 #include <optional>
 #include <sstream>
@@ -36,7 +36,7 @@ mkdk::ListBuilder Describe(std::string_view lines, const TextCodec& codec) {
     return list;
 }
 
-// What --min-size takes: digits, then at most one K, M or G in either case,
+// What --min-size takes: digits, then at most one K, M, G or T in either case,
 // for a size that fits in 64 bits; worked out in 128 bits so that nothing
 // can wrap.
 std::optional<std::uint64_t> SizeTyped(std::string_view text) {
@@ -44,7 +44,7 @@ std::optional<std::uint64_t> SizeTyped(std::string_view text) {
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
         ++digits;
     const std::string_view unit = text.substr(digits);
-    const std::string_view units = "KkMmGg";
+    const std::string_view units = "KkMmGgTt";
     if (digits == 0 || unit.size() > 1 || (unit.size() == 1 && units.find(unit[0]) == units.npos))
         return std::nullopt;
     unsigned __int128 value = 0;
@@ -61,11 +61,11 @@ std::optional<std::uint64_t> SizeTyped(std::string_view text) {
 }
 
 std::string CheckSize(std::string_view text, bool& parsed) {
-    const std::optional<std::uint64_t> size = cli::ParseSize(text);
+    const std::optional<std::uint64_t> size = ParseByteCount(text);
     parsed = size.has_value();
     if (size != SizeTyped(text))
         return "--min-size takes " + std::string(text) + " as another size";
-    if (size && cli::ParseSize(std::to_string(*size)) != size)
+    if (size && ParseByteCount(std::to_string(*size)) != size)
         return "the size " + std::to_string(*size) + " does not parse back";
     return {};
 }

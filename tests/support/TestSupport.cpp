@@ -133,6 +133,22 @@ D Z
   F z.txt
 )";
 
+const char* const OddNamesTree = R"(root "/srv/a*b"
+D ??
+  F one.txt
+D ??
+  F two.txt
+D dir*star
+  F star.txt
+D dir\back
+  D inner
+    F deep.txt
+D x
+  F a
+  D a
+    F in-folder
+)";
+
 FolderTreeNode* TreeNode(const FolderTree& tree, const std::string& letters) {
     // The tests hand the node to the window, which takes it as the user's choice.
     FolderTreeNode* node = const_cast<FolderTreeNode*>(tree.Root());

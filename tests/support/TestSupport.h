@@ -104,6 +104,12 @@ mkdk::ListBuilder Describe(const std::string& description);
 // top.txt, A (a.txt, B (C (c.txt), b.txt)), Z (z.txt), below the root "C:\".
 extern const char* const SampleTree;
 
+// Names a scanned Linux tree can hold, which a path of names joined again
+// cannot tell apart: "*" in the root's path and in a name, "\" in a name,
+// two folders stored alike as "??" (one.txt and two.txt inside), and a file
+// and a folder that share the name "a" inside x.
+extern const char* const OddNamesTree;
+
 // The folder-tree node named by one letter per level below the root ("AB"
 // is B inside A), or null.
 FolderTreeNode* TreeNode(const FolderTree& tree, const std::string& letters);
