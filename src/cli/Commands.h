@@ -37,4 +37,9 @@ void AppendEntryJson(const CliSession& session, const std::string_view* path,
 // Takes every `flag` out of `args`; whether there was one.
 bool TakeFlag(Arguments& args, std::string_view flag);
 
+// Takes the first "--" and everything after it out of `args` and gives back
+// what followed it: operands however they look, so that a folder, list or
+// mask called "--json" can be named. Run before the options are read.
+Arguments TakeLastOperands(Arguments& args);
+
 } // namespace dk::cli

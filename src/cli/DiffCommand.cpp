@@ -13,7 +13,9 @@ namespace dk::cli {
 // when they could not be compared.
 int RunDiff(CliSession& session, const Arguments& arguments) {
     Arguments args = arguments;
+    const Arguments last = TakeLastOperands(args);
     const bool json = TakeFlag(args, "--json");
+    args.insert(args.end(), last.begin(), last.end());
     if (args.size() != 2) {
         session.Fail("usage: dklist diff [--json] OLD NEW");
         return 2;

@@ -22,6 +22,7 @@ const char* const DupesUsage = "usage: dklist dupes [--json] [--min-size SIZE] L
 // distinct (size, name hash).
 int RunDupes(CliSession& session, const Arguments& arguments) {
     Arguments args = arguments;
+    const Arguments last = TakeLastOperands(args);
     const bool json = TakeFlag(args, "--json");
     std::uint64_t minSize = 0;
     std::vector<std::string> lists;
@@ -36,6 +37,7 @@ int RunDupes(CliSession& session, const Arguments& arguments) {
             lists.push_back(args[i]);
         }
     }
+    lists.insert(lists.end(), last.begin(), last.end());
     if (lists.empty())
         return session.Fail(DupesUsage);
 

@@ -126,6 +126,7 @@ int FindInLists(CliSession& session, const std::vector<std::string>& lists,
 
 int RunFind(CliSession& session, const Arguments& arguments) {
     Arguments args = arguments;
+    const Arguments last = TakeLastOperands(args);
     const bool json = TakeFlag(args, "--json");
     std::vector<std::string> operands, folders;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -134,6 +135,7 @@ int RunFind(CliSession& session, const Arguments& arguments) {
         else
             operands.push_back(args[i]);
     }
+    operands.insert(operands.end(), last.begin(), last.end());
     // Two operands alone are the single-list form, LIST MASK, as it always was.
     const bool catalogue = !folders.empty() || operands.size() > 2;
     if (operands.size() < (catalogue ? 1u : 2u))

@@ -73,9 +73,20 @@ bool TakeFlag(Arguments& args, std::string_view flag) {
     return found;
 }
 
+Arguments TakeLastOperands(Arguments& args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    if (end == args.end())
+        return {};
+    Arguments last(end + 1, args.end());
+    args.erase(end, args.end());
+    return last;
+}
+
 int RunLs(CliSession& session, const Arguments& arguments) {
     Arguments args = arguments;
+    const Arguments last = TakeLastOperands(args);
     const bool json = TakeFlag(args, "--json");
+    args.insert(args.end(), last.begin(), last.end());
     if (args.empty() || args.size() > 2)
         return session.Fail("usage: dklist ls [--json] LIST [FOLDER]");
     if (!session.Open(args[0]))

@@ -22,7 +22,9 @@ void Report(std::ostream& err, const ScanProblems& problems, const std::string& 
 
 } // namespace
 
-int RunScan(CliSession& session, const Arguments& args) {
+int RunScan(CliSession& session, const Arguments& arguments) {
+    Arguments args = arguments;
+    const Arguments last = TakeLastOperands(args);
     ScanOptions options;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -36,6 +38,7 @@ int RunScan(CliSession& session, const Arguments& args) {
         else
             operands.push_back(args[i]);
     }
+    operands.insert(operands.end(), last.begin(), last.end());
     if (operands.size() != 2)
         return session.Fail("usage: dklist scan [--one-file-system] [--root-name NAME] DIR OUT");
 

@@ -42,6 +42,7 @@ const char* const Usage = "usage: dklist [--encoding NAME] COMMAND ARGS...\n"
                           "                       each line the list path, tab, the path;\n"
                           "                       SIZE in bytes or with K, M, G or T\n"
                           "--json (ls, find, diff, dupes) prints one JSON object per row.\n"
+                          "After --, every argument is a name, not an option (a folder --json).\n"
                           "Texts print as UTF-8, decoded from Windows-1251 unless --encoding\n"
                           "names another code page.\n";
 

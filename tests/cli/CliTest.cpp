@@ -97,6 +97,11 @@ TEST_F(Cli, LsReachesEveryFolderWhateverItsName) {
     }
     for (const char* missing : {"dir", "dir\\back\\inner\\deep.txt", "??#3"})
         EXPECT_EQ(RunDklist(RunLs, {list, missing}).status, 1) << missing;
+    // After "--" a folder may look like an option.
+    Make("D --json\n  F inside\n");
+    const Outcome dashes = RunDklist(RunLs, {"--json", list, "--", "--json"});
+    EXPECT_EQ(dashes.status, 0) << dashes.err;
+    EXPECT_NE(dashes.out.find("\"name\":\"inside\""), std::string::npos) << dashes.out;
 }
 
 // A few kilobytes that inflate to half a gigabyte of zeros: a chain of

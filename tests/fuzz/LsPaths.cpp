@@ -38,7 +38,7 @@ LsPaths ListEveryFolder(const std::string& listPath, const std::string& codePage
         if (folder.index == 0)
             result.Paths.assign(1, std::string());
         else
-            args.push_back(folder.path);
+            args.insert(args.end(), {"--", folder.path});
         if (cli::RunLs(run.session, args) != 0) {
             result.Finding = "ls cannot list " + folder.path + ": " + run.out.str();
             return result;
@@ -71,7 +71,9 @@ LsPaths ListEveryFolder(const std::string& listPath, const std::string& codePage
             const std::size_t index = document.IndexOf(*entry);
             const std::string path = folder.path.empty() ? typed : folder.path + "/" + typed;
             result.Paths[index] = path;
-            if (!entry->Children.empty())
+            // ls lists folders; a file's children, which a damaged list may
+            // give it, are reached by no listing.
+            if (entry->Record->IsFolder() && !entry->Children.empty())
                 pending.push_back({index, path});
         }
     }
