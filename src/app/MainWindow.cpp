@@ -548,21 +548,6 @@ void MainWindow::showAbout() {
     aboutDialog_->exec();
 }
 
-void MainWindow::FitNameColumn(bool resultView) {
-    // A hit's name is its whole path below the search base: the result view
-    // gives the column half the list, and a listing gets its width back.
-    QHeaderView* columns = detailList_->horizontalHeader();
-    if (resultView == listingNameWidth_.has_value())
-        return;
-    if (resultView) {
-        listingNameWidth_ = columns->sectionSize(NameColumn);
-        columns->resizeSection(NameColumn,
-                               std::max(*listingNameWidth_, detailList_->viewport()->width() / 2));
-    } else {
-        columns->resizeSection(NameColumn, *std::exchange(listingNameWidth_, std::nullopt));
-    }
-}
-
 void MainWindow::UpdateStatusSoon() {
     // A drag over many rows changes the selection at every step; the sizes
     // are added once the events of the moment have run.
@@ -581,7 +566,7 @@ void MainWindow::UpdateStatusSoon() {
 void MainWindow::UpdateStatus() {
     status_->Show(texts_, list_, browse_.Shown, SelectedRows());
     const bool resultView = browse_.Shown.HasEntries && browse_.Shown.SearchMode;
-    FitNameColumn(resultView);
+    resultNameColumn_.Fit(*detailList_, resultView);
     // Export and print write the list's folders; a result view has none of
     // its own, so they wait until a folder is listed again.
     if (!LongOperationRunning())

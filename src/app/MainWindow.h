@@ -5,6 +5,7 @@
 #include "browse/BrowseState.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
+#include "browse/ResultNameColumn.h"
 #include "list/OpenList.h"
 #include "marks/CommentCommand.h"
 #include "marks/Marks.h"
@@ -115,7 +116,6 @@ private:
     // as the list and the view now are.
     void UpdateStatus();
     void UpdateStatusSoon();
-    void FitNameColumn(bool resultView);
     QString HintText(const Hint& hint) const;
 
     // What the commands use of the window.
@@ -173,8 +173,7 @@ private:
     FileDialogTexts exportDialog_;
     std::unique_ptr<WindowStatus> status_;
     bool statusPending_ = false;
-    // The name column's width in listings, kept while a result view shows.
-    std::optional<int> listingNameWidth_;
+    ResultNameColumn resultNameColumn_;
 
     // How the next open finds its file: the command line's list at the first
     // show, or else the Open dialog.
