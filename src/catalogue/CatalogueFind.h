@@ -1,22 +1,11 @@
 #pragma once
 
-#include "list/Result.h"
-
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace dk {
-
-// The list files (names ending in ".dk", any letter case) in `folder` and
-// every folder below it, in byte order of their paths. Links to folders are
-// not followed. A folder below that cannot be read is passed over and named
-// in `unreadable` with the reason, in path order; FolderUnreadable, naming
-// the folder and the reason, when `folder` itself cannot be read.
-enum class FindListsCode { Done, FolderUnreadable };
-Result<FindListsCode> ListFilesUnder(const std::string& folder, std::vector<std::string>& lists,
-                                     std::vector<std::string>& unreadable);
 
 // What one list gave: its printed rows and its messages.
 struct ListOutput {

@@ -2,6 +2,7 @@
 #include "cli/TabSeparated.h"
 
 #include "catalogue/CatalogueFind.h"
+#include "catalogue/ListsBelow.h"
 #include "catalogue/PathAllowance.h"
 #include "catalogue/ResultBudget.h"
 #include "catalogue/StreamedSearch.h"
@@ -158,20 +159,20 @@ int RunFind(CliSession& session, const Arguments& arguments) {
         return FindInList(session, operands[0], *parsed.Query, json);
 
     std::vector<std::string> lists(operands.begin() + 1, operands.end());
-    std::vector<std::string> unreadable;
+    ListsFound found;
     for (const std::string& folder : folders) {
-        std::vector<std::string> found;
-        const Result<FindListsCode> listed = ListFilesUnder(folder, found, unreadable);
+        const Result<ListsBelowCode> listed = ListsBelow(folder, found);
         if (!listed.Done())
             return session.Fail("find: " + listed.Detail);
-        lists.insert(lists.end(), found.begin(), found.end());
     }
+    lists.insert(lists.end(), found.Lists.begin(), found.Lists.end());
     // Lists in a folder that could not be read were not searched: said so,
     // and the search counts as one that could not read every list.
-    for (const std::string& folder : unreadable)
-        session.Fail("find: " + folder + " (its lists were not searched)");
+    for (const UnreadableFolder& folder : found.Unreadable)
+        session.Fail("find: " + folder.Path + ": " + folder.Reason +
+                     " (its lists were not searched)");
     const int status = FindInLists(session, lists, *parsed.Query, json);
-    return unreadable.empty() ? status : std::max(status, 2);
+    return found.Unreadable.empty() ? status : std::max(status, 2);
 }
 
 } // namespace dk::cli
