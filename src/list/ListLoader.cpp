@@ -71,7 +71,7 @@ Result<LoadCode> WalkList(const std::string& listPath, RecordWalk& walk, Inflate
 
 Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
                           std::unique_ptr<ListDocument>& document,
-                          const std::function<void()>& beforeRead) {
+                          const std::function<void()>& beforeRead, InflateOn where) {
     // A list this program saved is checked chunk by chunk as it is read, so
     // its next save may copy the chunks; one whose chunk record does not hold
     // is read again as one stream, and saved as a list another program made.
@@ -80,8 +80,8 @@ Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
         ContainerCode error = ContainerCode::Done;
         std::shared_ptr<const ListSource> source;
         Result<LoadCode> loaded =
-            Walk(listPath, reader, InflateOn::OwnThread,
-                 checkChunks ? beforeRead : std::function<void()>{}, checkChunks, error, &source);
+            Walk(listPath, reader, where, checkChunks ? beforeRead : std::function<void()>{},
+                 checkChunks, error, &source);
         if (error == ContainerCode::ChunksMisrecorded && checkChunks) {
             if (sink)
                 sink->Restart();

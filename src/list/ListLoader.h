@@ -32,10 +32,12 @@ enum class LoadCode {
 // leaves no tree, and whatever `sink` received is to be thrown away. The
 // tree goes to `document`, which then reads from that file, held open, and
 // carries its stamp (ListDocument::Source). OpenList::Open is the way in for
-// everything but tests of this.
+// everything but tests of this. `where` is as for UnpackList: a caller that
+// opens lists on every core already inflates on the calling thread.
 Result<LoadCode> LoadList(const std::string& listPath, FolderSink* sink,
                           std::unique_ptr<ListDocument>& document,
-                          const std::function<void()>& beforeRead = {});
+                          const std::function<void()>& beforeRead = {},
+                          InflateOn where = InflateOn::OwnThread);
 
 // Inflates the list's data into `walk` and says how that went, with the
 // same codes and details an open gives: a walk that stopped ran out of

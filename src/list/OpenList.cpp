@@ -3,15 +3,18 @@
 namespace dk {
 
 Result<LoadCode> OpenList::Open(const std::string& path, FolderSink* sink,
-                                const std::function<void()>& beforeRead) {
+                                const std::function<void()>& beforeRead, InflateOn where) {
     std::unique_ptr<ListDocument> records;
-    Result<LoadCode> loaded = LoadList(path, sink, records, [&] {
-        if (beforeRead)
-            beforeRead();
-        // From here on the old records are gone, whatever the outcome.
-        Close();
-        path_ = path;
-    });
+    Result<LoadCode> loaded = LoadList(
+        path, sink, records,
+        [&] {
+            if (beforeRead)
+                beforeRead();
+            // From here on the old records are gone, whatever the outcome.
+            Close();
+            path_ = path;
+        },
+        where);
     if (!loaded.Done())
         return loaded;
     records_ = std::move(records);

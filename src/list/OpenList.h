@@ -30,9 +30,11 @@ public:
     // folders to `sink` as they are read (see LoadList). `beforeRead` runs
     // right before reading starts; then the old records are let go, so
     // whatever refers to them must be gone by its end. A failure before that
-    // keeps the list as it was; one after it leaves nothing open.
+    // keeps the list as it was; one after it leaves nothing open. `where`
+    // the entry is inflated is as for LoadList.
     Result<LoadCode> Open(const std::string& path, FolderSink* sink = nullptr,
-                          const std::function<void()>& beforeRead = {});
+                          const std::function<void()>& beforeRead = {},
+                          InflateOn where = InflateOn::OwnThread);
 
     // Writes the records, with the user's changes, back to the list file
     // (see SaveList). Unless `overwrite`, a file at the path that is no
