@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace dk {
@@ -9,10 +10,15 @@ namespace {
 
 constexpr int ExponentBias = 16383;
 
+// Every record has one: one load where the machine's byte order allows.
 std::uint64_t Significand(const std::uint8_t* bytes) {
     std::uint64_t s = 0;
-    for (int i = 7; i >= 0; --i)
-        s = (s << 8) | bytes[i];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&s, bytes, sizeof s);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            s = (s << 8) | bytes[i];
+    }
     return s;
 }
 

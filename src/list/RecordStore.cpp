@@ -3,6 +3,7 @@
 #include "list/ExtendedSize.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +23,7 @@ template <typename T> void Grow(std::vector<T>& blocks) {
 // Where the digits of "DD.MM.YYYY HH:MM:SS" are; the rest is its punctuation.
 constexpr std::size_t TimeLength = 19;
 constexpr char TimeShape[] = "00.00.0000 00:00:00";
+static_assert(ListRecord::CreatedSize > TimeLength && ListRecord::ModifiedSize > TimeLength);
 
 std::size_t TextLength(const std::uint8_t* field, std::size_t size) {
     const void* zero = std::memchr(field, 0, size);
@@ -54,6 +56,58 @@ void PutInt32(std::int32_t value, std::uint8_t* out) {
         out[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// The bytes as a number, the first one lowest, whatever the machine's byte
+// order.
+template <std::size_t Count> std::uint64_t LoadLittle(const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes, Count);
+    } else {
+        for (std::size_t i = 0; i < Count; ++i)
+            value |= std::uint64_t{bytes[i]} << (8 * i);
+    }
+    return value;
+}
+
+unsigned ByteAt(std::uint64_t word, unsigned i) {
+    return static_cast<unsigned>(word >> (8 * i)) & 0xFF;
+}
+
+unsigned TwoDigits(std::uint64_t digits, unsigned i) {
+    return ByteAt(digits, i) * 10 + ByteAt(digits, i + 1);
+}
+
+// A time of the usual shape, "DD.MM.YYYY HH:MM:SS" and its terminator, in a
+// calendar's range: its packed form; 0 for any other bytes. Every list has
+// two per record, so it is read eight bytes at a time and without a branch:
+// "DD.MM.YY", "YY HH:MM", ":SS" and the zero. A digit's byte has 3 in its
+// high half and at most 9 in its low one (adding 6 keeps the high half);
+// every other byte is the shape's own.
+std::uint64_t UsualTime(const std::uint8_t* field) {
+    constexpr std::uint64_t Shape0 = 0x30302E30302E3030, Shape1 = 0x30303A3030203030;
+    constexpr std::uint64_t High = 0xF0F0FFF0F0FFF0F0, Digits = 0x3030003030003030;
+    constexpr std::uint64_t DigitHigh = 0xF0F000F0F000F0F0, AddSix = 0x0606000606000606;
+    constexpr std::uint64_t Shape2 = 0x0030303A, High2 = 0xFFF0F0FF, Digits2 = 0x00303000;
+    constexpr std::uint64_t DigitHigh2 = 0x00F0F000, AddSix2 = 0x00060600;
+    const std::uint64_t a = LoadLittle<8>(field), b = LoadLittle<8>(field + 8);
+    const std::uint64_t c = LoadLittle<4>(field + 16);
+    // Only once every high half fits can adding six carry into no neighbour.
+    std::uint64_t misfit = ((a & High) ^ Shape0) | ((b & High) ^ Shape1) | ((c & High2) ^ Shape2);
+    misfit |= (((a + AddSix) & DigitHigh) ^ Digits) | (((b + AddSix) & DigitHigh) ^ Digits) |
+              (((c + AddSix2) & DigitHigh2) ^ Digits2);
+    const std::uint64_t da = a - Digits, db = b - Digits, dc = c - Digits2;
+    const unsigned day = TwoDigits(da, 0), month = TwoDigits(da, 3);
+    const unsigned year = TwoDigits(da, 6) * 100 + TwoDigits(db, 0);
+    const unsigned hour = TwoDigits(db, 3), minute = TwoDigits(db, 6), second = TwoDigits(dc, 1);
+    misfit |=
+        (day > 31) | (month > 12) | (year > 8191) | (hour > 23) | (minute > 59) | (second > 59);
+    if (misfit)
+        return 0;
+    return NodeRecord::PackedTime | std::uint64_t{year} << 26 | std::uint64_t{month} << 22 |
+           std::uint64_t{day} << 17 | std::uint64_t{hour} << 12 | std::uint64_t{minute} << 6 |
+           second;
+}
+
 } // namespace
 
 RecordStore::~RecordStore() {
@@ -77,34 +131,11 @@ std::uint64_t RecordStore::AddText(std::string_view bytes) {
 
 std::uint64_t RecordStore::DecodeTime(const std::uint8_t* field, std::uint32_t index,
                                       unsigned which) {
+    if (const std::uint64_t packed = UsualTime(field))
+        return packed;
     const std::string_view text = FieldText(field, ListRecord::CreatedSize);
     if (text.empty())
         return 0;
-    if (text.size() == TimeLength) {
-        // Without a branch per character: every list has two of these per record.
-        unsigned digits[14];
-        unsigned misfit = 0;
-        for (std::size_t i = 0, d = 0; i < TimeLength; ++i) {
-            const unsigned c = field[i];
-            if (TimeShape[i] == '0') {
-                const unsigned digit = c - '0';
-                misfit |= digit > 9;
-                digits[d++] = digit;
-            } else {
-                misfit |= c != static_cast<unsigned char>(TimeShape[i]);
-            }
-        }
-        const unsigned day = digits[0] * 10 + digits[1], month = digits[2] * 10 + digits[3];
-        const unsigned year = ((digits[4] * 10 + digits[5]) * 10 + digits[6]) * 10 + digits[7];
-        const unsigned hour = digits[8] * 10 + digits[9], minute = digits[10] * 10 + digits[11];
-        const unsigned second = digits[12] * 10 + digits[13];
-        misfit |=
-            (day > 31) | (month > 12) | (year > 8191) | (hour > 23) | (minute > 59) | (second > 59);
-        if (!misfit)
-            return NodeRecord::PackedTime | std::uint64_t{year} << 26 | std::uint64_t{month} << 22 |
-                   std::uint64_t{day} << 17 | std::uint64_t{hour} << 12 |
-                   std::uint64_t{minute} << 6 | second;
-    }
     oddTimes_[std::uint64_t{index} * 2 + which] = AddText(text);
     return NodeRecord::OddTime;
 }

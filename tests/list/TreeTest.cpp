@@ -256,6 +256,15 @@ TEST(NodeRecord, TimesReadBackAsStored) {
         "",
         std::string(28, '7'),
         "01.02.2003 04:05:06 ",
+        // A byte beside a digit or a mark, in each part of the time.
+        "01.02.2003 04:05:0:",
+        "0/.02.2003 04:05:06",
+        "01.02.2003 04:0?:06",
+        "01.02.20\2603 04:05:06", // 0xB0, octal
+        "01/02.2003 04:05:06",
+        "01.02.2003T04:05:06",
+        "01.02.2003 04-05:06",
+        "01.02.2003 04:05-06",
     };
     mkdk::ListBuilder builder;
     for (const std::string& time : times) {
