@@ -1,20 +1,26 @@
 #pragma once
 
-// Shared by the benchmarks: a stopwatch, a scratch folder, and the peak memory
-// of work done in a child process (so earlier work does not count).
+// Shared by the benchmarks: a stopwatch, a scratch folder, the peak memory of
+// work done in a child process (so earlier work does not count), and the
+// least any reading of a list must do, inflating its entry.
 #include "Synthetic.h"
 #include "list/DataOutput.h"
 #include "list/ListPacking.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <libdeflate.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+#include <zip.h>
 
 namespace bench {
 
@@ -86,6 +92,56 @@ inline bool MakeSyntheticList(const dk::mkdk::SyntheticShape& shape, const std::
         return false;
     }
     return true;
+}
+
+// The list's entry, its raw deflate bytes read whole, inflated by libdeflate
+// into `data` (grown when too small, so a buffer used again is already
+// touched); the inflated size, 0 when it cannot.
+inline std::size_t InflateEntry(const std::string& listPath, libdeflate_decompressor* inflater,
+                                std::vector<char>& data) {
+    zip_t* archive = zip_open(listPath.c_str(), ZIP_RDONLY, nullptr);
+    if (!archive)
+        return 0;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_stat_index(archive, 0, 0, &stat);
+    std::vector<char> packed(stat.comp_size);
+    if (data.size() < stat.size)
+        data.resize(stat.size);
+    zip_file_t* entry = zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED);
+    const auto read = entry ? zip_fread(entry, packed.data(), packed.size()) : -1;
+    if (entry)
+        zip_fclose(entry);
+    zip_discard(archive);
+    std::size_t actual = 0;
+    if (read != static_cast<zip_int64_t>(packed.size()) ||
+        libdeflate_deflate_decompress(inflater, packed.data(), packed.size(), data.data(),
+                                      stat.size, &actual) != LIBDEFLATE_SUCCESS)
+        return 0;
+    return actual;
+}
+
+// Seconds to inflate every list's entry with libdeflate on `workers` threads,
+// each taking the next list into a buffer of its own that stays touched;
+// `bytes` gets what came out in all.
+inline double InflateAllOnCores(const std::vector<std::string>& paths, unsigned workers,
+                                std::size_t& bytes) {
+    std::atomic<std::size_t> next{0}, total{0};
+    const double seconds = Seconds([&] {
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < workers; ++i)
+            threads.emplace_back([&] {
+                libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+                std::vector<char> data;
+                for (std::size_t item; (item = next++) < paths.size();)
+                    total += InflateEntry(paths[item], inflater, data);
+                libdeflate_free_decompressor(inflater);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    });
+    bytes = total;
+    return seconds;
 }
 
 inline void RemoveFolder(const std::string& folder) {

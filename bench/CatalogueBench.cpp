@@ -7,34 +7,10 @@
 #include "cli/Commands.h"
 #include "list/ListLoader.h"
 
-#include <libdeflate.h>
 #include <sstream>
 #include <thread>
-#include <zip.h>
 
 namespace {
-
-// The entry's raw deflate bytes, inflated into memory; the inflated size.
-std::size_t InflateEntry(const std::string& listPath, libdeflate_decompressor* inflater) {
-    zip_t* archive = zip_open(listPath.c_str(), ZIP_RDONLY, nullptr);
-    if (!archive)
-        return 0;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    zip_stat_index(archive, 0, 0, &stat);
-    std::vector<char> packed(stat.comp_size);
-    std::vector<char> data(stat.size);
-    zip_file_t* entry = zip_fopen_index(archive, 0, ZIP_FL_COMPRESSED);
-    const auto read = zip_fread(entry, packed.data(), packed.size());
-    zip_fclose(entry);
-    zip_discard(archive);
-    std::size_t actual = 0;
-    if (read != static_cast<zip_int64_t>(packed.size()) ||
-        libdeflate_deflate_decompress(inflater, packed.data(), packed.size(), data.data(),
-                                      data.size(), &actual) != LIBDEFLATE_SUCCESS)
-        return 0;
-    return actual;
-}
 
 int Run(int (*command)(dk::cli::CliSession&, const dk::cli::Arguments&),
         const dk::cli::Arguments& args, std::size_t* outBytes = nullptr) {
@@ -75,8 +51,10 @@ int main(int argc, char** argv) {
     const double inflateAll = bench::BestSeconds(3, [&] {
         libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
         inflated = 0;
-        for (const std::string& path : paths)
-            inflated += InflateEntry(path, inflater);
+        for (const std::string& path : paths) {
+            std::vector<char> data;
+            inflated += bench::InflateEntry(path, inflater, data);
+        }
         libdeflate_free_decompressor(inflater);
     });
     std::size_t rows = 0;
