@@ -1,0 +1,195 @@
+#include "search/SearchAsYouType.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace dk {
+
+namespace {
+
+// Records tested between two looks at the stop flag: a dropped search gives
+// its worker back within a fraction of a millisecond.
+constexpr std::size_t StopCheck = 4096;
+
+// Runs a worker should get of a search, on average: enough that the last
+// ones even out lists of very different sizes.
+constexpr std::size_t RunsPerWorker = 16;
+
+} // namespace
+
+struct SearchAsYouType::Search {
+    // Records [First, End) of one list.
+    struct Stretch {
+        ListDocument* List;
+        std::size_t First;
+        std::size_t End;
+    };
+    // What one stretch found, kept apart so the hits come out in list order
+    // whichever worker finished first.
+    struct Found {
+        Hits Folders;
+        Hits Others;
+    };
+
+    Search(SearchQuery q, Done d) : Query(std::move(q)), OnDone(std::move(d)) {}
+
+    std::uint64_t Number = 0;
+    const SearchQuery Query;
+    const Done OnDone;
+    std::vector<Stretch> Stretches;
+    std::vector<Found> Results;
+    std::atomic<std::size_t> Next{0}; // the first stretch no worker took
+    std::atomic<std::size_t> Left{0}; // stretches not yet finished
+    std::atomic<bool> Stopped{false};
+    std::atomic<bool> OutOfMemory{false};
+};
+
+SearchAsYouType::SearchAsYouType(unsigned threads) : threads_(std::max(threads, 1u)) {
+    workers_.reserve(threads_);
+    for (unsigned i = 0; i < threads_; ++i)
+        workers_.emplace_back([this] { Work(); });
+}
+
+SearchAsYouType::~SearchAsYouType() {
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+        if (current_)
+            current_->Stopped = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+}
+
+std::uint64_t SearchAsYouType::Start(std::vector<ListDocument*> lists, SearchQuery query,
+                                     Done done) {
+    auto search = std::make_shared<Search>(std::move(query), std::move(done));
+    std::size_t total = 0;
+    for (const ListDocument* list : lists)
+        if (list && list->NodeCount() > 1)
+            total += list->NodeCount() - 1;
+    const std::size_t runLength =
+        std::max(LeastRun, (total + threads_ * RunsPerWorker - 1) / (threads_ * RunsPerWorker));
+    for (ListDocument* list : lists) {
+        if (!list || list->NodeCount() <= 1)
+            continue;
+        // Node 0 is the root, which is not tested.
+        const std::size_t records = list->NodeCount() - 1;
+        const std::size_t pieces = (records + runLength - 1) / runLength;
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            search->Stretches.push_back(
+                {list, 1 + records * piece / pieces, 1 + records * (piece + 1) / pieces});
+    }
+    // Even a search of nothing is answered, from a worker as every other.
+    if (search->Stretches.empty())
+        search->Stretches.push_back({nullptr, 0, 0});
+    search->Results.resize(search->Stretches.size());
+    search->Left = search->Stretches.size();
+
+    std::shared_ptr<Search> dropped;
+    std::uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        number = search->Number = ++started_;
+        if (current_)
+            current_->Stopped = true;
+        dropped = std::exchange(current_, std::move(search));
+    }
+    wake_.notify_all();
+    return number;
+}
+
+void SearchAsYouType::Stop() {
+    std::shared_ptr<Search> dropped;
+    std::unique_lock lock(mutex_);
+    if (current_)
+        current_->Stopped = true;
+    dropped = std::move(current_);
+    idle_.wait(lock, [this] { return inside_ == 0; });
+}
+
+void SearchAsYouType::Work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] {
+            return ending_ || (current_ && !current_->Stopped &&
+                               current_->Next.load() < current_->Stretches.size());
+        });
+        if (ending_)
+            return;
+        std::shared_ptr<Search> search = current_;
+        ++inside_;
+        lock.unlock();
+        Run(*search);
+        // A dropped search's hits are freed here, by the last worker to
+        // leave it, rather than by the thread that typed.
+        search.reset();
+        lock.lock();
+        if (--inside_ == 0)
+            idle_.notify_all();
+    }
+}
+
+void SearchAsYouType::Run(Search& search) {
+    while (!search.Stopped.load(std::memory_order_relaxed)) {
+        const std::size_t index = search.Next.fetch_add(1);
+        if (index >= search.Stretches.size())
+            return;
+        const Search::Stretch stretch = search.Stretches[index];
+        Search::Found& found = search.Results[index];
+        try {
+            for (std::size_t at = stretch.First; at < stretch.End;) {
+                const std::size_t end = std::min(stretch.End, at + StopCheck);
+                for (; at < end; ++at) {
+                    ListNode& node = stretch.List->Node(at);
+                    if (search.Query.Matches(*node.Record))
+                        (node.Record->IsFolder() ? found.Folders : found.Others).push_back(&node);
+                }
+                if (search.Stopped.load(std::memory_order_relaxed))
+                    return;
+            }
+        } catch (const std::bad_alloc&) {
+            search.OutOfMemory = true;
+            found = {};
+        }
+        if (search.Left.fetch_sub(1) == 1)
+            Deliver(search);
+    }
+}
+
+void SearchAsYouType::Deliver(Search& search) {
+    Hits hits;
+    if (!search.OutOfMemory) {
+        std::size_t total = 0;
+        for (const Search::Found& found : search.Results)
+            total += found.Folders.size() + found.Others.size();
+        try {
+            hits.reserve(total);
+            for (Search::Found& found : search.Results) {
+                hits.insert(hits.end(), found.Folders.begin(), found.Folders.end());
+                found.Folders = {};
+            }
+            for (Search::Found& found : search.Results) {
+                hits.insert(hits.end(), found.Others.begin(), found.Others.end());
+                found.Others = {};
+            }
+        } catch (const std::bad_alloc&) {
+            search.OutOfMemory = true;
+            hits = {};
+        }
+    }
+    // Start and Stop set the flag under the lock, so a search is either
+    // dropped before this point or answered.
+    {
+        std::lock_guard lock(mutex_);
+        if (search.Stopped)
+            return;
+    }
+    search.OnDone(search.Number, std::move(hits), search.OutOfMemory);
+}
+
+} // namespace dk
