@@ -150,7 +150,7 @@ std::optional<std::uint64_t> ByteCount(const ListRecord& record) {
     return ExtendedToCount(record.SizeBytes());
 }
 std::optional<std::uint64_t> ByteCount(const NodeRecord& record) {
-    return ExtendedToCount(record.SizeBytes().data());
+    return record.ByteCount();
 }
 
 } // namespace
