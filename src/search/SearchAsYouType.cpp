@@ -47,6 +47,27 @@ struct SearchAsYouType::Search {
     std::atomic<bool> OutOfMemory{false};
 };
 
+namespace {
+
+// Tests the stretch's records with `fits`, putting the hits in `found`;
+// false when the search was stopped on the way.
+template <class Stretch, class Found, class Fits>
+bool Scan(const Stretch& stretch, Found& found, const std::atomic<bool>& stopped, Fits fits) {
+    for (std::size_t at = stretch.First; at < stretch.End;) {
+        const std::size_t end = std::min(stretch.End, at + StopCheck);
+        for (; at < end; ++at) {
+            ListNode& node = stretch.List->Node(at);
+            if (fits(*node.Record))
+                (node.Record->IsFolder() ? found.Folders : found.Others).push_back(&node);
+        }
+        if (stopped.load(std::memory_order_relaxed))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 SearchAsYouType::SearchAsYouType(unsigned threads) : threads_(std::max(threads, 1u)) {
     workers_.reserve(threads_);
     for (unsigned i = 0; i < threads_; ++i)
@@ -135,23 +156,24 @@ void SearchAsYouType::Work() {
 }
 
 void SearchAsYouType::Run(Search& search) {
+    const NameMask* nameAlone = search.Query.OnlyName();
     while (!search.Stopped.load(std::memory_order_relaxed)) {
         const std::size_t index = search.Next.fetch_add(1);
         if (index >= search.Stretches.size())
             return;
-        const Search::Stretch stretch = search.Stretches[index];
+        const Search::Stretch& stretch = search.Stretches[index];
         Search::Found& found = search.Results[index];
         try {
-            for (std::size_t at = stretch.First; at < stretch.End;) {
-                const std::size_t end = std::min(stretch.End, at + StopCheck);
-                for (; at < end; ++at) {
-                    ListNode& node = stretch.List->Node(at);
-                    if (search.Query.Matches(*node.Record))
-                        (node.Record->IsFolder() ? found.Folders : found.Others).push_back(&node);
-                }
-                if (search.Stopped.load(std::memory_order_relaxed))
-                    return;
-            }
+            const bool whole =
+                nameAlone ? Scan(stretch, found, search.Stopped,
+                                 [&](const NodeRecord& record) {
+                                     return nameAlone->Matches(record.Name());
+                                 })
+                          : Scan(stretch, found, search.Stopped, [&](const NodeRecord& record) {
+                                return search.Query.Matches(record);
+                            });
+            if (!whole)
+                return;
         } catch (const std::bad_alloc&) {
             search.OutOfMemory = true;
             found = {};

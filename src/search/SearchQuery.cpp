@@ -288,6 +288,12 @@ bool SearchQuery::Matches(const ListRecord& record) const {
     return MatchesRecord(record);
 }
 
+const NameMask* SearchQuery::OnlyName() const {
+    const bool nameAlone = names_.size() == 1 && sizes_.empty() && days_.empty() &&
+                           extensions_.empty() && kinds_.empty() && marks_.empty() && !damaged_;
+    return nameAlone ? &names_.front() : nullptr;
+}
+
 ParsedQuery ParseSearchQuery(std::string_view typed, const ByteTable& upper) {
     ParsedQuery parsed;
     SearchQuery query(upper);
