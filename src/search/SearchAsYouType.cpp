@@ -53,13 +53,16 @@ namespace {
 // false when the search was stopped on the way.
 template <class Stretch, class Found, class Fits>
 bool Scan(const Stretch& stretch, Found& found, const std::atomic<bool>& stopped, Fits fits) {
+    if (stretch.First == stretch.End)
+        return true; // a search of no records has no list to look at
+    RecordStore& store = stretch.List->Store();
     for (std::size_t at = stretch.First; at < stretch.End;) {
-        const std::size_t end = std::min(stretch.End, at + StopCheck);
-        for (; at < end; ++at) {
-            ListNode& node = stretch.List->Node(at);
-            if (fits(*node.Record))
-                (node.Record->IsFolder() ? found.Folders : found.Others).push_back(&node);
-        }
+        std::span<ListNode> nodes = store.NodesFrom(at);
+        nodes = nodes.first(std::min({nodes.size(), stretch.End - at, StopCheck}));
+        for (ListNode& node : nodes)
+            if (fits(store, node.Record))
+                (node.Record.IsFolder() ? found.Folders : found.Others).push_back(&node);
+        at += nodes.size();
         if (stopped.load(std::memory_order_relaxed))
             return false;
     }
@@ -146,8 +149,8 @@ void SearchAsYouType::Work() {
         ++inside_;
         lock.unlock();
         Run(*search);
-        // A dropped search's hits are freed here, by the last worker to
-        // leave it, rather than by the thread that typed.
+        // What a dropped search found so far goes with its last holder,
+        // outside the lock.
         search.reset();
         lock.lock();
         if (--inside_ == 0)
@@ -164,14 +167,15 @@ void SearchAsYouType::Run(Search& search) {
         const Search::Stretch& stretch = search.Stretches[index];
         Search::Found& found = search.Results[index];
         try {
-            const bool whole =
-                nameAlone ? Scan(stretch, found, search.Stopped,
-                                 [&](const NodeRecord& record) {
-                                     return nameAlone->Matches(record.Name());
-                                 })
-                          : Scan(stretch, found, search.Stopped, [&](const NodeRecord& record) {
-                                return search.Query.Matches(record);
-                            });
+            const bool whole = nameAlone
+                                   ? Scan(stretch, found, search.Stopped,
+                                          [&](const RecordStore& store, const NodeRecord& record) {
+                                              return nameAlone->Matches(store.Name(record));
+                                          })
+                                   : Scan(stretch, found, search.Stopped,
+                                          [&](const RecordStore&, const NodeRecord& record) {
+                                              return search.Query.Matches(record);
+                                          });
             if (!whole)
                 return;
         } catch (const std::bad_alloc&) {

@@ -27,8 +27,8 @@ namespace dk {
 class SearchAsYouType {
 public:
     using Hits = std::vector<ListNode*>;
-    // Runs on a worker thread. It must not wait for the thread that calls
-    // Stop, which waits for it. When memory ran out, `hits` is empty and
+    // Runs on a worker thread; it must not throw, nor wait for the thread
+    // that calls Stop, which waits for it. When memory ran out, `hits` is empty and
     // `outOfMemory` set: part of the hits would read as all of them.
     using Done = std::function<void(std::uint64_t number, Hits hits, bool outOfMemory)>;
 
