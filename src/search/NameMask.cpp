@@ -72,22 +72,38 @@ bool NameMask::Matches(std::string_view name) const {
 #if defined(__SSE2__)
         // Sixteen places at a time are tested for the mask's first byte. The
         // loads stay inside the name: the last one ends where the name does,
-        // overlapping the one before it.
-        if (twoStarts_ && name.size() >= 16) {
+        // overlapping the one before it; a name of 8 to 15 bytes is loaded
+        // as its first eight and its last eight.
+        if (twoStarts_ && name.size() >= 8) {
             const __m128i one = _mm_set1_epi8(startBytes_[0]);
             const __m128i other = _mm_set1_epi8(startBytes_[1]);
+            const auto starts = [&](__m128i block) {
+                return static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(block, one), _mm_cmpeq_epi8(block, other))));
+            };
+            const auto fitsIn = [&](unsigned places, std::size_t from) {
+                for (; places != 0; places &= places - 1)
+                    if (FitsAt(bytes + from + static_cast<std::size_t>(std::countr_zero(places))))
+                        return true;
+                return false;
+            };
+            if (name.size() < 16) {
+                const unsigned head =
+                    starts(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes))) & 0xFF;
+                const unsigned tail = starts(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
+                                          bytes + name.size() - 8))) &
+                                      0xFF;
+                return fitsIn((head | tail << (name.size() - 8)) & ((2u << last) - 1), 0);
+            }
             for (std::size_t at = 0; at <= last;) {
                 const std::size_t from = std::min(at, name.size() - 16);
-                const __m128i block =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-                unsigned places = static_cast<unsigned>(_mm_movemask_epi8(
-                    _mm_or_si128(_mm_cmpeq_epi8(block, one), _mm_cmpeq_epi8(block, other))));
-                places >>= at - from;
+                unsigned places =
+                    starts(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from))) >>
+                    (at - from);
                 if (last - at < 15)
                     places &= (2u << (last - at)) - 1;
-                for (; places != 0; places &= places - 1)
-                    if (FitsAt(bytes + at + static_cast<std::size_t>(std::countr_zero(places))))
-                        return true;
+                if (fitsIn(places, at))
+                    return true;
                 at = from + 16;
             }
             return false;

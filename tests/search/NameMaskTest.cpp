@@ -36,8 +36,9 @@ const MaskCase MaskCases[] = {
     {"rep",
      "rep",
      {"REPort of the year 2024", "annual budget report", "0123456789abcdeREP",
-      "0123456789abcdefghijklmnopqRe Pre rEp", "rep45678901234567"},
-     {"0123456789abcdefghijklmnopqRE", "r e p r e p r e p r e p",
+      "0123456789abcdefghijklmnopqRe Pre rEp", "rep45678901234567", "xxxxxxxREP", "REPxxxxxxx",
+      "xxxxxREPxxxx", "xxxxxxxxxxxxREP"},
+     {"0123456789abcdefghijklmnopqRE", "r e p r e p r e p r e p", "xxxxxxxxxRE", "xxxxxrexp",
       "0123456789abcdefghijklmnopqrstuvwxyzRE"}},
     {"aab", "aab", {"aaaaaaaaaaaaaaaaaaab", "xxxxxxxxxxxxxxxaAB"}, {"aaaaaaaaaaaaaaaaaaaa"}},
     {"ё.", "ё.", {"ЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁ.txt", "ёлка и ещё ёлкаё.doc"}, {"ёлка и ещё ёлка"}},
@@ -71,7 +72,8 @@ TEST(NameMask, TypedMasksAreNormalisedAndTestedIgnoringCase) {
 // another; a mask that runs past the name's end does not fit it.
 TEST(NameMask, OnlyTheNameIsSearchedNotTheBytesAfterIt) {
     const NameMask matcher("rep", test::Cp1251().UpperTable());
-    for (const std::string_view text : {"0123456789abcdefghijklmnopqREPORT", "xREPORT", "REPORT"}) {
+    for (const std::string_view text :
+         {"0123456789abcdefghijklmnopqREPORT", "0123456REPORT", "xREPORT", "REPORT"}) {
         const std::string_view name = text.substr(0, text.find('P'));
         EXPECT_FALSE(matcher.Matches(name)) << name;
         EXPECT_TRUE(matcher.Matches(text)) << text;
