@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <emmintrin.h>
 #include <future>
 #include <memory>
 #include <string_view>
@@ -69,6 +71,70 @@ FlatNames Flatten(const std::vector<std::unique_ptr<dk::OpenList>>& lists) {
     return flat;
 }
 
+// Whether name `i` fits the keystroke, tested on its own: for the filters.
+bool PlainFits(const FlatNames& flat, std::size_t i, const Keystroke& key,
+               const std::string& folded, const dk::ByteTable& upper) {
+    if (key.plain == Plain::Size)
+        return flat.sizes[i] > key.least;
+    const char* name = flat.bytes.data() + (i ? flat.ends[i - 1] : 0);
+    const std::size_t length = flat.ends[i] - (i ? flat.ends[i - 1] : 0);
+    if (folded.size() > length)
+        return false;
+    const char* tail = name + length - folded.size();
+    for (std::size_t k = 0; k < folded.size(); ++k)
+        if (upper[static_cast<unsigned char>(tail[k])] != static_cast<unsigned char>(folded[k]))
+            return false;
+    return true;
+}
+
+// The names [first, end) searched for `folded` as one run of bytes: sixteen
+// bytes at a time for either case of its first letter, each place found
+// checked and kept when it lies inside one name. The numbers of the names
+// that fit go to `found`.
+void PlainSubstring(const FlatNames& flat, std::size_t first, std::size_t end,
+                    const std::string& folded, const dk::ByteTable& upper,
+                    std::vector<std::uint32_t>& found) {
+    if (first == end)
+        return;
+    unsigned char cases[2] = {};
+    unsigned count = 0;
+    for (unsigned b = 0; b < 256; ++b)
+        if (upper[b] == static_cast<unsigned char>(folded[0]) && count < 2)
+            cases[count++] = static_cast<unsigned char>(b);
+    if (count == 1)
+        cases[1] = cases[0];
+    const __m128i one = _mm_set1_epi8(static_cast<char>(cases[0]));
+    const __m128i other = _mm_set1_epi8(static_cast<char>(cases[1]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(flat.bytes.data());
+    const std::size_t from = first ? flat.ends[first - 1] : 0, to = flat.ends[end - 1];
+    std::size_t name = first; // the name that holds the place being looked at
+    std::size_t rest = from;  // the end of the last name found, which needs no more look
+    const auto test = [&](std::size_t at) {
+        if (at < rest)
+            return;
+        while (flat.ends[name] <= at)
+            ++name;
+        if (at + folded.size() > flat.ends[name])
+            return;
+        for (std::size_t k = 1; k < folded.size(); ++k)
+            if (upper[bytes[at + k]] != static_cast<unsigned char>(folded[k]))
+                return;
+        found.push_back(static_cast<std::uint32_t>(name));
+        rest = flat.ends[name];
+    };
+    std::size_t at = from;
+    for (; at + 16 <= to; at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        unsigned places = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, one), _mm_cmpeq_epi8(block, other))));
+        for (; places != 0; places &= places - 1)
+            test(at + static_cast<std::size_t>(std::countr_zero(places)));
+    }
+    for (; at < to; ++at)
+        if (bytes[at] == cases[0] || bytes[at] == cases[1])
+            test(at);
+}
+
 // One plain scan of the flat names by `threads` threads, each collecting the
 // numbers of the names that fit; the number found.
 std::size_t PlainScan(const FlatNames& flat, const Keystroke& key, const dk::ByteTable& upper,
@@ -76,35 +142,18 @@ std::size_t PlainScan(const FlatNames& flat, const Keystroke& key, const dk::Byt
     std::string folded(key.text);
     for (char& c : folded)
         c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
-    const auto fits = [&](std::size_t i) {
-        const char* name = flat.bytes.data() + (i ? flat.ends[i - 1] : 0);
-        const std::size_t length = flat.ends[i] - (i ? flat.ends[i - 1] : 0);
-        const std::size_t m = folded.size();
-        if (key.plain == Plain::Size)
-            return flat.sizes[i] > key.least;
-        if (m > length)
-            return false;
-        const auto same = [&](std::size_t at) {
-            for (std::size_t k = 0; k < m; ++k)
-                if (upper[static_cast<unsigned char>(name[at + k])] !=
-                    static_cast<unsigned char>(folded[k]))
-                    return false;
-            return true;
-        };
-        if (key.plain == Plain::Suffix)
-            return same(length - m);
-        for (std::size_t at = 0; at + m <= length; ++at)
-            if (same(at))
-                return true;
-        return false;
-    };
     std::vector<std::vector<std::uint32_t>> found(threads);
     std::vector<std::thread> workers;
     const std::size_t count = flat.ends.size();
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
-            for (std::size_t i = count * t / threads; i < count * (t + 1) / threads; ++i)
-                if (fits(i))
+            const std::size_t first = count * t / threads, end = count * (t + 1) / threads;
+            if (key.plain == Plain::Substring) {
+                PlainSubstring(flat, first, end, folded, upper, found[t]);
+                return;
+            }
+            for (std::size_t i = first; i < end; ++i)
+                if (PlainFits(flat, i, key, folded, upper))
                     found[t].push_back(static_cast<std::uint32_t>(i));
         });
     std::size_t total = 0;
