@@ -14,9 +14,9 @@ namespace {
 // its worker back within a fraction of a millisecond.
 constexpr std::size_t StopCheck = 4096;
 
-// Runs a worker should get of a search, on average: enough that the last
-// ones even out lists of very different sizes.
-constexpr std::size_t RunsPerWorker = 16;
+// Stretches a worker should get of a search, on average: enough that the
+// last ones even out lists of very different sizes.
+constexpr std::size_t StretchesPerWorker = 16;
 
 } // namespace
 
@@ -96,14 +96,15 @@ std::uint64_t SearchAsYouType::Start(std::vector<ListDocument*> lists, SearchQue
     for (const ListDocument* list : lists)
         if (list && list->NodeCount() > 1)
             total += list->NodeCount() - 1;
-    const std::size_t runLength =
-        std::max(LeastRun, (total + threads_ * RunsPerWorker - 1) / (threads_ * RunsPerWorker));
+    const std::size_t stretchLength =
+        std::max(LeastStretch,
+                 (total + threads_ * StretchesPerWorker - 1) / (threads_ * StretchesPerWorker));
     for (ListDocument* list : lists) {
         if (!list || list->NodeCount() <= 1)
             continue;
         // Node 0 is the root, which is not tested.
         const std::size_t records = list->NodeCount() - 1;
-        const std::size_t pieces = (records + runLength - 1) / runLength;
+        const std::size_t pieces = (records + stretchLength - 1) / stretchLength;
         for (std::size_t piece = 0; piece < pieces; ++piece)
             search->Stretches.push_back(
                 {list, 1 + records * piece / pieces, 1 + records * (piece + 1) / pieces});

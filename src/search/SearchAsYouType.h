@@ -18,8 +18,8 @@ namespace dk {
 // The search that runs again on every keystroke, over every open list at
 // once. Each keystroke's search replaces the one before it, which is dropped
 // rather than waited for: a user who types on wants only the newest answer.
-// The work is split into runs of records, spread over workers that live as
-// long as the object, so a keystroke costs no thread.
+// The work is split into stretches of records, spread over workers that
+// live as long as the object, so a keystroke costs no thread.
 //
 // Results are bare nodes, not paths: building a path for each of millions of
 // hits would cost more than the search; a view spells out only the rows it
@@ -28,8 +28,8 @@ class SearchAsYouType {
 public:
     using Hits = std::vector<ListNode*>;
     // Runs on a worker thread; it must not throw, nor wait for the thread
-    // that calls Stop, which waits for it. When memory ran out, `hits` is empty and
-    // `outOfMemory` set: part of the hits would read as all of them.
+    // that calls Stop, which waits for it. When memory ran out, `hits` is
+    // empty and `outOfMemory` set: part of the hits would read as all.
     using Done = std::function<void(std::uint64_t number, Hits hits, bool outOfMemory)>;
 
     explicit SearchAsYouType(unsigned threads = std::thread::hardware_concurrency());
@@ -53,9 +53,10 @@ public:
     // change or go.
     void Stop();
 
-    // Records a run holds at least: small enough that a hundred lists of
-    // different sizes spread evenly over the workers.
-    static constexpr std::size_t LeastRun = 8192;
+    // Records a stretch holds at least, unless its list has fewer: small
+    // enough that a hundred lists of different sizes spread evenly over the
+    // workers.
+    static constexpr std::size_t LeastStretch = 8192;
 
 private:
     struct Search;

@@ -89,10 +89,10 @@ Hits SearchedOneByOne(const std::vector<ListDocument*>& lists, const SearchQuery
 
 TEST(SearchAsYouType, SeveralListsFindWhatEachListsOwnSearchFinds) {
     // Odd kinds and a file holding records, big lists that part into several
-    // runs of records, the shared query list, a list of nothing but its root.
+    // stretches, the shared query list, a list of nothing but its root.
     std::vector<std::unique_ptr<ListDocument>> owned;
     owned.push_back(test::LoadDescription(test::QueryList));
-    owned.push_back(SyntheticList(3 * SearchAsYouType::LeastRun + 17, 1));
+    owned.push_back(SyntheticList(3 * SearchAsYouType::LeastStretch + 17, 1));
     owned.push_back(test::LoadDescription(R"(root "D:\Docs"
 F mydocs.txt
 D Docs
@@ -103,7 +103,7 @@ F weird.docs
   D docs.inside
 )"));
     owned.push_back(test::LoadDescription("root \"E:\\\"\n"));
-    owned.push_back(SyntheticList(SearchAsYouType::LeastRun / 2, 2));
+    owned.push_back(SyntheticList(SearchAsYouType::LeastStretch / 2, 2));
     // The folders a listing put first stay in record order here.
     ShownList shown;
     ListFolder(shown, *owned[0]->Root(), *owned[0]->Root(), "C:\\");
@@ -178,7 +178,7 @@ TEST(SearchAsYouType, AfterStopNoWorkerReadsTheListsAndNoAnswerComes) {
         std::vector<std::unique_ptr<ListDocument>> owned;
         std::vector<ListDocument*> lists;
         for (std::uint32_t i = 0; i < 3; ++i) {
-            owned.push_back(SyntheticList(4 * SearchAsYouType::LeastRun, round * 3 + i + 1));
+            owned.push_back(SyntheticList(4 * SearchAsYouType::LeastStretch, round * 3 + i + 1));
             lists.push_back(owned.back().get());
         }
         for (const char* typed : {"d", "do", "doc"})
