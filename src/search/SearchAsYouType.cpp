@@ -34,7 +34,16 @@ struct SearchAsYouType::Search {
         Hits Others;
     };
 
-    Search(SearchQuery q, Done d) : Query(std::move(q)), OnDone(std::move(d)) {}
+    Search(SearchAsYouType& engine, SearchQuery q, Done d)
+        : Engine(engine), Query(std::move(q)), OnDone(std::move(d)) {}
+    ~Search() {
+        for (Found& found : Results) {
+            Engine.GiveBack(found.Folders);
+            Engine.GiveBack(found.Others);
+        }
+    }
+
+    SearchAsYouType& Engine;
 
     std::uint64_t Number = 0;
     const SearchQuery Query;
@@ -91,7 +100,7 @@ SearchAsYouType::~SearchAsYouType() {
 
 std::uint64_t SearchAsYouType::Start(std::vector<ListDocument*> lists, SearchQuery query,
                                      Done done) {
-    auto search = std::make_shared<Search>(std::move(query), std::move(done));
+    auto search = std::make_shared<Search>(*this, std::move(query), std::move(done));
     std::size_t total = 0;
     for (const ListDocument* list : lists)
         if (list && list->NodeCount() > 1)
@@ -130,11 +139,37 @@ std::uint64_t SearchAsYouType::Start(std::vector<ListDocument*> lists, SearchQue
 
 void SearchAsYouType::Stop() {
     std::shared_ptr<Search> dropped;
-    std::unique_lock lock(mutex_);
-    if (current_)
-        current_->Stopped = true;
-    dropped = std::move(current_);
-    idle_.wait(lock, [this] { return inside_ == 0; });
+    {
+        std::unique_lock lock(mutex_);
+        if (current_)
+            current_->Stopped = true;
+        dropped = std::move(current_);
+        idle_.wait(lock, [this] { return inside_ == 0; });
+    }
+    dropped.reset(); // which gives its vectors back, to go with the rest
+    std::lock_guard lock(spareMutex_);
+    spare_ = {};
+}
+
+SearchAsYouType::Hits SearchAsYouType::TakeSpare() {
+    std::lock_guard lock(spareMutex_);
+    if (spare_.empty())
+        return {};
+    Hits hits = std::move(spare_.back());
+    spare_.pop_back();
+    return hits;
+}
+
+void SearchAsYouType::GiveBack(Hits& hits) {
+    if (hits.capacity() == 0)
+        return;
+    hits.clear();
+    std::lock_guard lock(spareMutex_);
+    try {
+        spare_.push_back(std::move(hits));
+    } catch (const std::bad_alloc&) {
+        hits = {}; // not worth keeping at that price
+    }
 }
 
 void SearchAsYouType::Work() {
@@ -167,6 +202,8 @@ void SearchAsYouType::Run(Search& search) {
             return;
         const Search::Stretch& stretch = search.Stretches[index];
         Search::Found& found = search.Results[index];
+        found.Folders = TakeSpare();
+        found.Others = TakeSpare();
         try {
             const bool whole = nameAlone
                                    ? Scan(stretch, found, search.Stopped,
@@ -198,11 +235,11 @@ void SearchAsYouType::Deliver(Search& search) {
             hits.reserve(total);
             for (Search::Found& found : search.Results) {
                 hits.insert(hits.end(), found.Folders.begin(), found.Folders.end());
-                found.Folders = {};
+                GiveBack(found.Folders);
             }
             for (Search::Found& found : search.Results) {
                 hits.insert(hits.end(), found.Others.begin(), found.Others.end());
-                found.Others = {};
+                GiveBack(found.Others);
             }
         } catch (const std::bad_alloc&) {
             search.OutOfMemory = true;

@@ -50,7 +50,7 @@ public:
 
     // Stops a running search, whose `done` is never called, and returns once
     // no worker reads a list or runs a `done` any more: then the lists may
-    // change or go.
+    // change or go. The memory kept for hits goes too.
     void Stop();
 
     // Records a stretch holds at least, unless its list has fewer: small
@@ -63,6 +63,14 @@ private:
     void Work();
     void Run(Search& search);
     void Deliver(Search& search);
+    Hits TakeSpare();
+    void GiveBack(Hits& hits);
+
+    // Hit vectors of earlier searches, emptied, kept for their memory: a
+    // keystroke that finds millions would otherwise grow its vectors afresh
+    // and pay for every new page. Stop gives the memory back.
+    std::mutex spareMutex_;
+    std::vector<Hits> spare_;
 
     std::mutex mutex_;
     std::condition_variable wake_; // a search to work on, or the end
