@@ -266,8 +266,8 @@ void Measure(const std::string& folder, std::size_t listCount, std::uint64_t rec
         }
         answered.get_future().wait();
         times.push_back(Ms(Clock::now() - lastStart));
-        engine.Stop();
     }
+    engine.Stop();
     const Figures typed = Summed(times);
     std::printf("\"report\" typed back to back: last keystroke answered in %.1fms median, %.1fms "
                 "worst; %d answers for %d words\n",
