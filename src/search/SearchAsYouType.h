@@ -45,7 +45,9 @@ public:
     // other hit; within each, the lists in the order given and each list's
     // records in their order in the list (ListDocument::Node). A `done`
     // already under way when a newer search starts may still arrive, so
-    // the caller keeps only the number it started last.
+    // the caller keeps only the number it started last. The lists, and the
+    // code page table the query was read with, stay until the search is
+    // answered or stopped.
     std::uint64_t Start(std::vector<ListDocument*> lists, SearchQuery query, Done done);
 
     // Stops a running search, whose `done` is never called, and returns once
