@@ -34,6 +34,7 @@ public:
     std::size_t IndexOf(const ListNode& node) const { return RecordStore::IndexOf(node); }
 
     const RecordStore& Store() const { return *store_; }
+    RecordStore& Store() { return *store_; }
 
     // Where the bytes the program does not read are; null for a tree that
     // came from nowhere a save could read again.

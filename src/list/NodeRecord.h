@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,10 @@ public:
 
     // The 80-bit Size field as stored.
     std::array<std::uint8_t, ListRecord::SizeSize> SizeBytes() const;
+    // The Size field as a whole byte count (ExtendedToCount of SizeBytes),
+    // without spelling the field out for the usual sizes; nothing when it
+    // holds no whole byte count.
+    std::optional<std::uint64_t> ByteCount() const;
     // The record as its fields give it, every byte they do not hold cleared:
     // what a save writes when the list file no longer has the record.
     ListRecord Bytes() const;

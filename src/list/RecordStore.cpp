@@ -370,6 +370,13 @@ std::array<std::uint8_t, ListRecord::SizeSize> NodeRecord::SizeBytes() const {
     return bytes;
 }
 
+std::optional<std::uint64_t> NodeRecord::ByteCount() const {
+    // Only sizes that EncodeExtended writes back the same are kept as counts.
+    if (!(size_ & OddSize))
+        return size_;
+    return ExtendedToCount(SizeBytes().data());
+}
+
 ListRecord NodeRecord::Bytes() const {
     return Store().Bytes(*this);
 }

@@ -3,6 +3,7 @@
 #include "list/ListNode.h"
 #include "list/ListRecord.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,18 @@ public:
     const ListNode& Node(std::size_t index) const {
         return FirstNode(blocks_[index / NodesPerBlock])[index % NodesPerBlock];
     }
+    // The nodes from `index` on that lie side by side in memory, up to the
+    // end of their block: a walk over millions of nodes steps through these
+    // rather than finding each node by its number.
+    std::span<ListNode> NodesFrom(std::size_t index) {
+        const std::size_t at = index % NodesPerBlock;
+        return {FirstNode(blocks_[index / NodesPerBlock]) + at,
+                std::min(NodesPerBlock - at, count_ - index)};
+    }
+    // A node's Name, as NodeRecord::Name gives it, for a caller that holds
+    // the store already and tests the names of millions of nodes.
+    std::string_view Name(const NodeRecord& record) const { return Text(record.name_); }
+
     // Where a node of any store stands in it.
     static std::size_t IndexOf(const ListNode& node) {
         const Block* block = BlockOf(&node);

@@ -14,8 +14,7 @@ using ByteTable = std::array<std::uint8_t, 256>;
 // search (so "*.doc" finds ".doc"); a later "*", "?" or ";" stands for itself.
 void NormaliseMask(std::string& mask);
 
-// The name test of one search. The mask is folded once, here; each name is
-// folded into a buffer on the stack and searched byte for byte, so testing a
+// The name test of one search. The mask is folded once, here, and testing a
 // name allocates nothing. An empty mask fits no name.
 class NameMask {
 public:
@@ -26,8 +25,16 @@ public:
     bool Matches(std::string_view name) const;
 
 private:
+    // Whether the mask, its first byte found at `bytes`, follows there.
+    bool FitsAt(const unsigned char* bytes) const;
+
     std::string folded_;
     const ByteTable* upper_;
+    // Which bytes of a name fold to the mask's first byte; when no more than
+    // two do, which two.
+    std::array<bool, 256> startsMask_{};
+    char startBytes_[2] = {};
+    bool twoStarts_ = false;
 };
 
 // The same test for one name, folding the mask on every call.

@@ -150,7 +150,7 @@ std::optional<std::uint64_t> ByteCount(const ListRecord& record) {
     return ExtendedToCount(record.SizeBytes());
 }
 std::optional<std::uint64_t> ByteCount(const NodeRecord& record) {
-    return ExtendedToCount(record.SizeBytes().data());
+    return record.ByteCount();
 }
 
 } // namespace
@@ -286,6 +286,12 @@ bool SearchQuery::Matches(const NodeRecord& record) const {
 
 bool SearchQuery::Matches(const ListRecord& record) const {
     return MatchesRecord(record);
+}
+
+const NameMask* SearchQuery::OnlyName() const {
+    const bool nameAlone = names_.size() == 1 && sizes_.empty() && days_.empty() &&
+                           extensions_.empty() && kinds_.empty() && marks_.empty() && !damaged_;
+    return nameAlone ? &names_.front() : nullptr;
 }
 
 ParsedQuery ParseSearchQuery(std::string_view typed, const ByteTable& upper) {

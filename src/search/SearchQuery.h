@@ -63,6 +63,11 @@ public:
     bool Matches(const NodeRecord& record) const;
     bool Matches(const ListRecord& record) const;
 
+    // The query's one name mask when it asks nothing else, which is what
+    // most searches typed on the fly are: a search of millions of records
+    // can then test the names alone. Matches answers the same.
+    const NameMask* OnlyName() const;
+
 private:
     friend ParsedQuery ParseSearchQuery(std::string_view typed, const ByteTable& upper);
 

@@ -30,6 +30,28 @@ const MaskCase MaskCases[] = {
     {"ФОТО", "ФОТО", {"фото_2020.jpg", "Фотоальбом"}, {"foto.jpg"}},
     {"Ё", "Ё", {"ёлка", "ЁЛКА"}, {"елка"}},
     {" *Doc ", " Doc ", {"my doc .txt"}, {"my doc.txt", "doc "}},
+    // Names of sixteen bytes and more are tested sixteen places at a time:
+    // the mask at either end, across the seam of two blocks, in a last
+    // block that overlaps the one before, and only partly at the very end.
+    {"rep",
+     "rep",
+     {"REPort of the year 2024", "annual budget report", "0123456789abcdeREP",
+      "0123456789abcdefghijklmnopqRe Pre rEp", "rep45678901234567", "xxxxxxxREP", "REPxxxxxxx",
+      "xxxxxREPxxxx", "xxxxxxxxxxxxREP"},
+     {"0123456789abcdefghijklmnopqRE", "r e p r e p r e p r e p", "xxxxxxxxxRE", "xxxxxrexp",
+      "0123456789abcdefghijklmnopqrstuvwxyzRE"}},
+    {"aab", "aab", {"aaaaaaaaaaaaaaaaaaab", "xxxxxxxxxxxxxxxaAB"}, {"aaaaaaaaaaaaaaaaaaaa"}},
+    {"ё.", "ё.", {"ЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁЁ.txt", "ёлка и ещё ёлкаё.doc"}, {"ёлка и ещё ёлка"}},
+    {"1234567890abcdef",
+     "1234567890abcdef",
+     {"x1234567890ABCDEF", "1234567890abcdef"},
+     {"1234567890abcdeX1234567890abcde"}},
+    {"1234567890abcdefg",
+     "1234567890abcdefg",
+     {"x1234567890ABCDEFG", "1234567890abcdefg"},
+     {"1234567890abcdef"}},
+    // A byte that no other folds to is looked for alone.
+    {"_1", "_1", {"doc_report_1 2024", "_1"}, {"doc_report_2 2024_"}},
 };
 
 TEST(NameMask, TypedMasksAreNormalisedAndTestedIgnoringCase) {
@@ -44,6 +66,29 @@ TEST(NameMask, TypedMasksAreNormalisedAndTestedIgnoringCase) {
         for (const char* name : c.misses)
             EXPECT_FALSE(matcher.Matches(Enc(name))) << c.typed << " should miss " << name;
     }
+}
+
+// Names stand back to back in memory, so what follows a name is the start of
+// another; a mask that runs past the name's end does not fit it.
+TEST(NameMask, OnlyTheNameIsSearchedNotTheBytesAfterIt) {
+    const NameMask matcher("rep", test::Cp1251().UpperTable());
+    for (const std::string_view text :
+         {"0123456789abcdefghijklmnopqREPORT", "0123456REPORT", "xREPORT", "REPORT"}) {
+        const std::string_view name = text.substr(0, text.find('P'));
+        EXPECT_FALSE(matcher.Matches(name)) << name;
+        EXPECT_TRUE(matcher.Matches(text)) << text;
+    }
+}
+
+// A code page may fold more than two bytes to one letter.
+TEST(NameMask, EveryByteThatFoldsToTheMasksFirstIsLookedFor) {
+    ByteTable upper = AsciiUpperTable();
+    upper['@'] = 'A';
+    const NameMask matcher("ab", upper);
+    for (const char* name : {"xxxxxxxxxxxxxxxxxxAb", "xxxxxxxxxxxxxxxxxx@B", "@b", "xxxxab"})
+        EXPECT_TRUE(matcher.Matches(name)) << name;
+    for (const char* name : {"xxxxxxxxxxxxxxxxxx@", "xxxxxxxxxxxxxxxxxxbA@", "b@"})
+        EXPECT_FALSE(matcher.Matches(name)) << name;
 }
 
 TEST(NameMask, TextsLongerThanANameFieldAreSearchedWhole) {

@@ -103,10 +103,16 @@ TEST(SearchQuery, AWordThatCannotBeReadIsNamedWithWhyAndNothingIsSearched) {
               0u);
 }
 
-// A Size field that is no whole byte count has no size to compare.
+// A Size field that is no whole byte count has no size to compare; one
+// written another way than the usual is compared for the count it holds.
 TEST(SearchQuery, ASizeThatIsNoByteCountFitsNoSizeWord) {
-    mkdk::ListBuilder builder = test::Describe("F minus size=1024\nF whole size=1024\n");
+    mkdk::ListBuilder builder =
+        test::Describe("F minus size=1024\nF whole size=1024\nF unnormal size=1024\n");
     builder.Record(1).SizeBytes()[9] |= 0x80;
+    // 1024 in the significand as it stands, the exponent saying so.
+    std::uint8_t* unnormal = builder.Record(3).SizeBytes();
+    const std::uint8_t bytes[ListRecord::SizeSize] = {0, 4, 0, 0, 0, 0, 0, 0, 0x3E, 0x40};
+    std::copy(std::begin(bytes), std::end(bytes), unnormal);
     const std::unique_ptr<ListDocument> document = test::Load(builder);
     const ByteTable& upper = test::Cp1251().UpperTable();
     for (const char* typed : {"size:1K", "size:<=1T", "size:0..1G"}) {
@@ -114,8 +120,10 @@ TEST(SearchQuery, ASizeThatIsNoByteCountFitsNoSizeWord) {
         ASSERT_TRUE(query) << typed;
         EXPECT_FALSE(query->Matches(builder.Record(1))) << typed;
         EXPECT_FALSE(query->Matches(document->Node(1).Record)) << typed;
-        EXPECT_TRUE(query->Matches(builder.Record(2))) << typed;
-        EXPECT_TRUE(query->Matches(document->Node(2).Record)) << typed;
+        for (std::size_t fits : {2, 3}) {
+            EXPECT_TRUE(query->Matches(builder.Record(fits))) << typed << " " << fits;
+            EXPECT_TRUE(query->Matches(document->Node(fits).Record)) << typed << " " << fits;
+        }
     }
 }
 
