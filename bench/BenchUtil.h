@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <libdeflate.h>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,6 +51,44 @@ inline long PeakBytesOf(const std::function<void()>& work) {
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
     return usage.ru_maxrss * 1024L;
+}
+
+// Fields of /proc/self/status and /proc/self/io, in bytes.
+inline std::map<std::string, double> ProcFigures() {
+    std::map<std::string, double> figures;
+    for (const char* path : {"/proc/self/status", "/proc/self/io"}) {
+        FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            char name[64];
+            double value = 0;
+            char unit[8] = "";
+            if (std::sscanf(line, "%63[^:]: %lf %7s", name, &value, unit) >= 2)
+                figures[name] = std::strcmp(unit, "kB") == 0 ? value * 1024 : value;
+        }
+        std::fclose(f);
+    }
+    return figures;
+}
+
+// Processor time of this process, all its threads, so far: on a machine
+// others share, what the work costs apart from the waiting.
+inline double CpuSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Starts counting the peak resident memory (VmHWM) from now.
+inline void ResetPeak() {
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
 
 inline std::string ScratchFolder(const char* name) {

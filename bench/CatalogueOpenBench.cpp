@@ -26,49 +26,15 @@
 
 namespace {
 
-// Fields of /proc/self/status, in bytes.
-std::map<std::string, double> Status() {
-    std::map<std::string, double> figures;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            char name[64];
-            double value = 0;
-            char unit[8] = "";
-            if (std::sscanf(line, "%63[^:]: %lf %7s", name, &value, unit) >= 2)
-                figures[name] = std::strcmp(unit, "kB") == 0 ? value * 1024 : value;
-        }
-        std::fclose(f);
-    }
-    return figures;
-}
-
-// Processor time of this process, all its threads, so far: on a machine
-// others share, what the work costs apart from the waiting.
-double CpuSeconds() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Starts counting the peak resident memory (VmHWM) from now.
-void ResetPeak() {
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 // In the child: opens the lists and prints seconds, resident bytes before
 // and after, the peak, the records open and the lists that failed.
 int Child(bool serial, const std::vector<std::string>& paths) {
     const auto codec = dk::TextCodec::Create(dk::DefaultEncoding);
-    ResetPeak();
-    const auto before = Status();
+    bench::ResetPeak();
+    const auto before = bench::ProcFigures();
     dk::CatalogueOpen opened;
     std::vector<std::unique_ptr<dk::OpenList>> one;
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = bench::CpuSeconds();
     const double seconds = bench::Seconds([&] {
         if (!serial) {
             opened = dk::OpenCatalogue(paths, *codec);
@@ -80,8 +46,8 @@ int Child(bool serial, const std::vector<std::string>& paths) {
                 one.push_back(std::move(list));
         }
     });
-    const double cpu = CpuSeconds() - cpuBefore;
-    const auto after = Status();
+    const double cpu = bench::CpuSeconds() - cpuBefore;
+    const auto after = bench::ProcFigures();
     double records = 0;
     for (const auto& list : opened.Opened)
         records += double(list->List->Records().NodeCount());
@@ -186,9 +152,9 @@ void Measure(const char* kind, std::size_t lists, std::uint64_t records, bool pr
     std::size_t bytes = 0;
     double inflate = 1e300, inflateCpu = 1e300;
     for (int i = 0; i < 3; ++i) {
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = bench::CpuSeconds();
         inflate = std::min(inflate, bench::InflateAllOnCores(paths, cores, bytes));
-        inflateCpu = std::min(inflateCpu, CpuSeconds() - cpuBefore);
+        inflateCpu = std::min(inflateCpu, bench::CpuSeconds() - cpuBefore);
     }
     const OpenFigures open = BestOf(3, false, paths);
     const OpenFigures serial = BestOf(1, true, paths);

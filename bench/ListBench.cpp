@@ -47,43 +47,6 @@
 
 namespace {
 
-// Fields of /proc/self/status and /proc/self/io, in bytes.
-std::map<std::string, double> ProcFigures() {
-    std::map<std::string, double> figures;
-    for (const char* path : {"/proc/self/status", "/proc/self/io"}) {
-        FILE* f = std::fopen(path, "r");
-        if (!f)
-            continue;
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            char name[64];
-            double value = 0;
-            char unit[8] = "";
-            if (std::sscanf(line, "%63[^:]: %lf %7s", name, &value, unit) >= 2)
-                figures[name] = std::strcmp(unit, "kB") == 0 ? value * 1024 : value;
-        }
-        std::fclose(f);
-    }
-    return figures;
-}
-
-// Processor time of this process, all its threads, so far.
-double CpuSeconds() {
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Starts counting the peak resident memory (VmHWM) from now.
-void ResetPeak() {
-    FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 // Runs `work` in a child process and brings back the figures it reports.
 std::vector<double> InChild(const std::function<std::vector<double>()>& work) {
     int fds[2];
@@ -354,16 +317,16 @@ std::vector<double> InflateFloor(const std::string& listPath, int rounds) {
 // Memory and disk writes of one cold open, and its time.
 std::vector<double> OpenFigures(const std::string& listPath) {
     return InChild([&] {
-        ResetPeak();
-        const auto before = ProcFigures();
+        bench::ResetPeak();
+        const auto before = bench::ProcFigures();
         dk::OpenList loaded;
         dk::Result<dk::LoadCode> opened;
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = bench::CpuSeconds();
         const double seconds = bench::Seconds([&] { opened = loaded.Open(listPath); });
-        const double cpu = CpuSeconds() - cpuBefore;
+        const double cpu = bench::CpuSeconds() - cpuBefore;
         if (!opened.Done())
             std::abort();
-        const auto after = ProcFigures();
+        const auto after = bench::ProcFigures();
         return std::vector<double>{after.at("VmRSS") - before.at("VmRSS"),
                                    after.at("RssAnon") - before.at("RssAnon"),
                                    after.at("RssFile") - before.at("RssFile"),
@@ -433,8 +396,8 @@ std::vector<double> SaveFigures(const std::string& listPath, const std::string& 
             dk::ApplyMarkCommand(loaded.Records(), dk::MarkCommand::Needed,
                                  std::span<dk::ListNode* const>(&folder.node, 1));
         }
-        ResetPeak();
-        const auto before = ProcFigures();
+        bench::ResetPeak();
+        const auto before = bench::ProcFigures();
         const double seconds = bench::Seconds([&] {
             dk::ProgressRun run;
             run.Start(dk::ProgressKindSaving, dk::SaveProgressTotal(loaded.Records()), nullptr);
@@ -445,7 +408,7 @@ std::vector<double> SaveFigures(const std::string& listPath, const std::string& 
                 std::abort();
             run.End();
         });
-        const auto after = ProcFigures();
+        const auto after = bench::ProcFigures();
         return std::vector<double>{seconds, after.at("VmHWM"),
                                    after.at("VmHWM") - before.at("VmRSS"), double(folder.level),
                                    double(folder.entries)};
