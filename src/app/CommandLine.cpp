@@ -5,18 +5,22 @@
 namespace dk {
 
 const char* const StartupSynopsis =
-    "usage: dorvik-light [--lang rus|eng] [--encoding NAME] [--screenshot FILE.png] [LIST]\n";
+    "usage: dorvik-light [--lang rus|eng] [--encoding NAME] [--screenshot FILE.png]\n"
+    "                    [--catalogue FOLDER | LIST...]\n";
 
 const char* const StartupHelp =
-    "usage: dorvik-light [--lang rus|eng] [--encoding NAME] [--screenshot FILE.png] [LIST]\n"
-    "Shows a .dk file list as a folder tree beside a detail list.\n"
+    "usage: dorvik-light [--lang rus|eng] [--encoding NAME] [--screenshot FILE.png]\n"
+    "                    [--catalogue FOLDER | LIST...]\n"
+    "Shows a .dk file list as a folder tree beside a detail list; several lists,\n"
+    "or every .dk below FOLDER, open side by side as a catalogue.\n"
     "  --lang rus|eng         interface language; Russian unless eng is given\n"
     "  --encoding NAME        iconv code page of the texts in the list\n"
     "                         (Windows-1251 unless another is named)\n"
     "  --screenshot FILE.png  open the list, save a picture of the window, exit\n"
+    "  --catalogue FOLDER     open every list below FOLDER side by side\n"
     "  --help                 print this help and exit\n"
     "  --version              print the version and exit\n"
-    "  --                     the next argument is the list, even if it starts with -\n"
+    "  --                     the arguments after it are lists, even if they start with -\n"
     "When DORVIK_PRINT_TO names a file, Print writes that PDF instead of printing.\n";
 
 std::string Trimmed(const std::string& text) {
@@ -39,18 +43,22 @@ StartupOptions ParseStartupOptions(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         // A lone "-" is an ordinary name; nothing else starting with "-" is.
         const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        const bool takesValue =
-            option && (arg == "--lang" || arg == "--encoding" || arg == "--screenshot");
+        const bool takesValue = option && (arg == "--lang" || arg == "--encoding" ||
+                                           arg == "--screenshot" || arg == "--catalogue");
         if (takesValue && i + 1 >= args.size()) {
             fail(arg + " needs a value");
             break;
         }
         if (!option) {
-            // Only the first argument names a list, whatever follows.
+            std::string list = Trimmed(arg);
             if (!listSeen) {
                 listSeen = true;
-                options.ListArgument = Trimmed(arg);
+                options.ListArgument = list;
             }
+            if (!list.empty())
+                options.ListArguments.push_back(std::move(list));
+        } else if (arg == "--catalogue") {
+            options.CatalogueFolder = args[++i];
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--lang") {

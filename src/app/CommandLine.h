@@ -7,17 +7,20 @@
 namespace dk {
 
 // What the window is started with. Options come first or anywhere:
-// --lang rus|eng, --encoding NAME, --screenshot FILE.png, --help, --version;
-// after "--" nothing is an option. The first other argument, with its blanks
-// trimmed, names a list to open.
+// --lang rus|eng, --encoding NAME, --screenshot FILE.png, --catalogue FOLDER,
+// --help, --version; after "--" nothing is an option. Every other argument,
+// with its blanks trimmed, names a list to open; several open side by side as
+// a catalogue, as every list below the catalogue's folder does.
 struct StartupOptions {
     std::string Language = "rus";
     std::string Encoding;     // empty: the default code page
     std::string Screenshot;   // empty: show the window
-    std::string ListArgument; // trimmed; empty when absent or only blanks
-    bool Help = false;        // print the usage and stop
-    bool Version = false;     // print the version and stop
-    std::string Error;        // the first malformed or unknown option
+    std::string ListArgument; // the first list named, trimmed; empty when absent or only blanks
+    std::vector<std::string> ListArguments; // every list named, trimmed, blank ones left out
+    std::string CatalogueFolder;            // --catalogue's folder
+    bool Help = false;                      // print the usage and stop
+    bool Version = false;                   // print the version and stop
+    std::string Error;                      // the first malformed or unknown option
 };
 
 // The reading goes on past a malformed option, so --help and --version are

@@ -4,6 +4,7 @@
 #include "app/WindowActions.h"
 #include "browse/ListViewModel.h"
 #include "browse/ListingTexts.h"
+#include "search/SearchField.h"
 
 #include <QAction>
 
@@ -15,7 +16,12 @@ void MainWindow::LoadInterfaceTexts() {
     for (const WindowAction& entry : WindowActions()) {
         QAction* action = ActionNamed(entry.name);
         if (entry.note >= 0) {
-            action->setText(QString::fromStdString(texts_.Note(entry.note)));
+            const QString text = QString::fromStdString(texts_.Note(entry.note));
+            action->setText(text);
+            action->setIconText(text);
+            if (entry.hintNote >= 0)
+                action->setToolTip(WithShortcut(QString::fromStdString(texts_.Note(entry.hintNote)),
+                                                action->shortcut()));
             continue;
         }
         action->setText(caption(entry.entry));
@@ -28,7 +34,9 @@ void MainWindow::LoadInterfaceTexts() {
     QStringList columns;
     for (int column = 0; column < ColumnCount; ++column)
         columns << caption(caption::ColumnName + column);
+    columns << QString::fromStdString(texts_.Note(note::ColumnList));
     listModel_->SetColumnCaptions(columns);
+    searchField_->SetPrompt(QString::fromStdString(texts_.Note(note::SearchFieldPrompt)));
     exportDialog_.Title = caption(caption::ExportTitle);
     if (aboutDialog_)
         aboutDialog_->ApplyTexts();

@@ -12,6 +12,7 @@
 #include "browse/ListViewModel.h"
 #include "browse/ListingTexts.h"
 #include "browse/RowKeys.h"
+#include "catalogue/OpenCatalogueCommand.h"
 #include "list/ListLoader.h"
 #include "list/ListPaths.h"
 #include "list/VectorRegisters.h"
@@ -24,8 +25,10 @@
 #include "output/PrintCommand.h"
 #include "output/SaveListCommand.h"
 #include "output/TextExportCommand.h"
+#include "search/FieldSearch.h"
 #include "search/SearchCommand.h"
 #include "search/SearchDialog.h"
+#include "search/SearchField.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,8 +63,8 @@ void KeepSelectionVisible(QAbstractItemView* view) {
 
 MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWidget* parent)
     : QMainWindow(parent), options_(options), prompts_(prompts ? prompts : &qtPrompts_),
-      list_(TextCodec::Create(options.Encoding.empty() ? DefaultEncoding : options.Encoding)),
-      navigation_(browse_, list_, *this) {
+      lists_(TextCodec::Create(options.Encoding.empty() ? DefaultEncoding : options.Encoding)),
+      navigation_(browse_, *this) {
     setObjectName("MainWindow");
     setWindowTitle(ApplicationTitle);
     resize(922, 499);
@@ -80,7 +83,26 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
     CreateTree();
     CreateList();
     splitter_->addWidget(folderTree_);
-    splitter_->addWidget(detailList_);
+    // The search field stands above the detail list, on its side of the splitter.
+    auto* listSide = new QWidget(splitter_);
+    auto* listLayout = new QVBoxLayout(listSide);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    searchField_ = new SearchField(listSide);
+    listLayout->addWidget(searchField_);
+    listLayout->addWidget(detailList_, 1);
+    splitter_->addWidget(listSide);
+    fieldSearch_ = new FieldSearch(*this, *searchField_, this);
+    connect(searchField_, &SearchField::Typed, this, [this](const QString& text) {
+        if (!LongOperationRunning())
+            fieldSearch_->Typed(text);
+    });
+    connect(searchField_, &SearchField::ToResults, this, [this] {
+        detailList_->setFocus();
+        if (!FirstSelectedRow())
+            SelectRow(browse_.Shown.FirstEntryRow(), true);
+    });
+    connect(fieldSearch_, &FieldSearch::HitsShown, this, [this] { UpdateStatus(); });
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({201, 922 - 201 - 3});
@@ -123,10 +145,21 @@ MainWindow::MainWindow(const StartupOptions& options, UserPrompts* prompts, QWid
 }
 
 MainWindow::~MainWindow() {
-    // The models refer to the list; they go first.
+    // The search's workers and the models read the lists; they go first.
+    delete fieldSearch_;
     detailList_->setModel(nullptr);
     folderTree_->setModel(nullptr);
-    list_.Close();
+    lists_.CloseAll();
+}
+
+OpenList& MainWindow::List() {
+    // In a catalogue, the list whose folder is listed or was last: the tree
+    // follows every move.
+    const FolderTreeNode* folder = FolderTreeModel::NodeAt(folderTree_->currentIndex());
+    if (!folder)
+        folder = browse_.History.CurrentFolderNode;
+    const std::size_t index = folder ? TreeRootOf(*folder).Row : 0;
+    return index < lists_.Count() ? lists_.At(index) : lists_.First();
 }
 
 void MainWindow::Guarded(const std::function<void()>& command) {
@@ -136,12 +169,17 @@ void MainWindow::Guarded(const std::function<void()>& command) {
         return;
     // A command's walk over the list starts right after the toolkit drew.
     ClearVectorUpperHalves();
+    // Commands change and replace the lists the search reads: it stops
+    // first, and what it was looking for is looked for again afterwards.
+    const bool searchDropped = fieldSearch_->Stop();
     // Commands report the failures they expect themselves; anything else
     // (memory running out, say) ends the command with a word to the user
     // instead of escaping into the event loop.
     try {
         command();
         UpdateStatus();
+        if (searchDropped && !LongOperationRunning())
+            fieldSearch_->SearchAgain();
     } catch (const std::exception& error) {
         if (busyWindow_)
             CloseBusyWindow();
@@ -206,7 +244,7 @@ void MainWindow::CreateTree() {
     folderTree_ = new QTreeView(this);
     folderTree_->setObjectName("folderTree");
     treeModel_ = new FolderTreeModel(browse_.Tree, this);
-    treeModel_->SetCodec(&list_.Codec());
+    treeModel_->SetCodec(&lists_.First().Codec());
     treeModel_->SetImages(FileIcons::LoadTreeIcons());
     folderTree_->setModel(treeModel_);
     folderTree_->setHeaderHidden(true);
@@ -228,7 +266,7 @@ void MainWindow::CreateList() {
     detailList_ = new QTableView(this);
     detailList_->setObjectName("detailList");
     listModel_ = new ListViewModel(browse_.Shown, this);
-    listModel_->SetCodec(&list_.Codec());
+    listModel_->SetCodec(&lists_.First().Codec());
     listModel_->SetIcons(&fileIcons_);
     listModel_->SetFont(detailList_->font());
     detailList_->setModel(listModel_);
@@ -294,7 +332,15 @@ void MainWindow::CreateContextMenu() {
             [this](const QPoint& at) { Guarded([&] { showContextMenu(at); }); });
 }
 
+bool MainWindow::StartsWithCatalogue() const {
+    return !options_.CatalogueFolder.empty() || options_.ListArguments.size() > 1;
+}
+
 void MainWindow::CheckListArgument() {
+    if (StartsWithCatalogue()) {
+        openSource_ = OpenSource::CommandLine;
+        return;
+    }
     const std::string& argument = options_.ListArgument;
     if (argument.empty())
         return;
@@ -325,6 +371,15 @@ void MainWindow::OpenPendingList() {
     // The window is drawn before the list is read, not left black behind
     // the busy window.
     PaintNow(*this);
+    if (StartsWithCatalogue()) {
+        openSource_ = OpenSource::Dialog;
+        CatalogueSource source;
+        source.Lists = options_.ListArguments;
+        if (!options_.CatalogueFolder.empty())
+            source.Folders.push_back(options_.CatalogueFolder);
+        Guarded([&] { RunOpenCatalogueCommand(*this, source); });
+        return;
+    }
     Guarded([this] { openList(); });
 }
 
@@ -393,6 +448,19 @@ void MainWindow::BeforeOpen() {
 }
 
 void MainWindow::ShowOpenedList() {
+    // A catalogue brings lists of its own, with their code page.
+    treeModel_->SetCodec(&lists_.First().Codec());
+    listModel_->SetCodec(&lists_.First().Codec());
+    // A result view of several lists names each hit's list.
+    if (lists_.IsCatalogue())
+        listModel_->SetListNames([this](const ListNode& entry) -> QString {
+            const std::optional<std::size_t> index = lists_.IndexOf(entry);
+            const auto roots = browse_.Tree.Roots();
+            return index && *index < roots.size() ? treeModel_->CaptionText(*roots[*index])
+                                                  : QString();
+        });
+    else
+        listModel_->SetListNames(nullptr);
     navigation_.ShowLoadedList();
     folderTree_->setFocus();
 }
@@ -403,8 +471,21 @@ void MainWindow::openList() {
                        options_.ListArgument);
 }
 
+void MainWindow::openCatalogue() {
+    if (!LongOperationRunning())
+        RunChooseCatalogueCommand(*this);
+}
+
+void MainWindow::focusSearchField() {
+    searchField_->TakeFocus();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The question may save, and a save may change what the search reads.
+    const bool searchDropped = !LongOperationRunning() && fieldSearch_->Stop();
     if (LongOperationRunning() || !MayReleaseList(*this)) {
+        if (searchDropped)
+            fieldSearch_->SearchAgain();
         event->ignore();
         return;
     }
@@ -428,11 +509,15 @@ void MainWindow::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    const std::string path = DroppedList(event->mimeData()->urls());
-    if (path.empty())
+    // Several lists, or a folder of them, open side by side.
+    const CatalogueSource dropped = DroppedCatalogue(event->mimeData()->urls());
+    if (dropped.Empty())
         return;
     event->acceptProposedAction();
-    Guarded([&] { RunOpenCommand(*this, OpenSource::Drop, path); });
+    if (dropped.Folders.empty() && dropped.Lists.size() == 1)
+        Guarded([&] { RunOpenCommand(*this, OpenSource::Drop, dropped.Lists.front()); });
+    else
+        Guarded([&] { RunOpenCatalogueCommand(*this, dropped); });
 }
 
 void MainWindow::ChooseTreeNode(FolderTreeNode* node) {
@@ -460,12 +545,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             ChooseTreeNode(FolderTreeModel::NodeAt(after));
         return true;
     } else if (watched == detailList_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        Guarded([this] { navigation_.OpenSelectedRow(); });
+        Guarded([this] { OpenChosenRow(); });
         return true;
     } else if (watched == detailList_ && event->type() == QEvent::KeyPress) {
         const auto& press = *static_cast<QKeyEvent*>(event);
         if (press.key() == Qt::Key_Return || press.key() == Qt::Key_Enter) {
-            Guarded([this] { navigation_.OpenSelectedRow(); });
+            Guarded([this] { OpenChosenRow(); });
             return true;
         }
         if (MoveToListEnd(*detailList_, press))
@@ -483,11 +568,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::OpenChosenRow() {
+    // A hit of the search field lies somewhere in the catalogue: its own
+    // folder is listed, the hit selected there.
+    if (browse_.Shown.SearchMode && browse_.Search.FromField)
+        navigation_.GoToResultFolder();
+    else
+        navigation_.OpenSelectedRow();
+}
+
 void MainWindow::RunMark(MarkCommand command) {
     if (LongOperationRunning())
         return;
-    // The rows take their new colours when they are next painted.
-    MarkEntries(list_, command, SelectedEntries(browse_.Shown, SelectedRows()));
+    // The rows take their new colours when they are next painted; in a
+    // catalogue each entry's own list is marked.
+    MarkEntries(lists_, command, SelectedEntries(browse_.Shown, SelectedRows()));
     status_->MarksChanged();
 }
 
@@ -564,7 +659,7 @@ void MainWindow::UpdateStatusSoon() {
 }
 
 void MainWindow::UpdateStatus() {
-    status_->Show(texts_, list_, browse_.Shown, SelectedRows());
+    status_->Show(texts_, List(), browse_.Shown, SelectedRows());
     const bool resultView = browse_.Shown.HasEntries && browse_.Shown.SearchMode;
     resultNameColumn_.Fit(*detailList_, resultView);
     // Export and print write the list's folders; a result view has none of
@@ -572,8 +667,8 @@ void MainWindow::UpdateStatus() {
     if (!LongOperationRunning())
         for (const char* name : {"printAction", "exportAction"})
             ActionNamed(name)->setEnabled(!resultView);
-    setWindowTitle(ListWindowTitle(list_));
-    setWindowModified(list_.Root() && list_.Changed());
+    setWindowTitle(ListWindowTitle(List()));
+    setWindowModified(!lists_.Changed().empty());
 }
 
 QString MainWindow::HintText(const Hint& hint) const {
@@ -611,7 +706,9 @@ void MainWindow::CollapseTreeNode(FolderTreeNode* node) {
 }
 
 void MainWindow::ReplaceRows(const std::function<void()>& change) {
+    ResultNameColumn::BeforeRowsReplaced(*detailList_);
     listModel_->ReplaceRows(change);
+    resultNameColumn_.Fit(*detailList_, browse_.Shown.HasEntries && browse_.Shown.SearchMode);
 }
 
 std::optional<std::size_t> MainWindow::FirstSelectedRow() const {

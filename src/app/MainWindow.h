@@ -5,6 +5,7 @@
 #include "browse/BrowseState.h"
 #include "browse/FileIcons.h"
 #include "browse/Navigation.h"
+#include "browse/OpenLists.h"
 #include "browse/ResultNameColumn.h"
 #include "list/OpenList.h"
 #include "marks/CommentCommand.h"
@@ -34,6 +35,8 @@ class AboutDialog;
 class CommentDialog;
 class SearchDialog;
 class BusyWindow;
+class FieldSearch;
+class SearchField;
 struct WindowAction;
 
 // The main window. It owns the loaded list and everything that lives longer
@@ -52,12 +55,16 @@ public:
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The open list and what the window shows of it, for reading.
-    const OpenList& OpenedList() const { return list_; }
+    // The list whose folder is listed, every open list, and what the window
+    // shows of them, for reading.
+    const OpenList& OpenedList() const { return const_cast<MainWindow*>(this)->List(); }
+    const OpenLists& OpenedLists() const { return lists_; }
     const BrowseState& Browsing() const { return browse_; }
 
     // The commands, as the actions run them.
     void openList();
+    void openCatalogue();
+    void focusSearchField();
     void goBack() { navigation_.Back(); }
     void goForward() { navigation_.Forward(); }
     void goUp() { navigation_.Up(); }
@@ -105,6 +112,10 @@ private:
     void LoadInterfaceTexts();
     void CheckListArgument();
     void OpenPendingList();
+    // The command line names several lists or a catalogue's folder.
+    bool StartsWithCatalogue() const;
+    // A row of the result view chosen by Enter or a double click.
+    void OpenChosenRow();
     bool AcceptsDrops() const;
     void RunMark(MarkCommand command);
     void showContextMenu(const QPoint& at);
@@ -119,7 +130,8 @@ private:
     QString HintText(const Hint& hint) const;
 
     // What the commands use of the window.
-    OpenList& List() override { return list_; }
+    OpenList& List() override;
+    OpenLists& Lists() override { return lists_; }
     BrowseState& Browse() override { return browse_; }
     void ShowMessage(int messageIndex, const QString& suffix = {}) override;
     const LocaleTexts& CommandTexts() const override { return texts_; }
@@ -153,7 +165,7 @@ private:
     QtUserPrompts qtPrompts_;
     UserPrompts* prompts_;
     LocaleTexts texts_;
-    OpenList list_;
+    OpenLists lists_;
     BrowseState browse_;
     FileIcons fileIcons_;
     Navigation navigation_;
@@ -162,6 +174,8 @@ private:
     QTreeView* folderTree_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QTableView* detailList_ = nullptr;
+    SearchField* searchField_ = nullptr;
+    FieldSearch* fieldSearch_ = nullptr;
     QMenu* contextMenu_ = nullptr;
     std::vector<QAction*> contextMenuItems_;
     FolderTreeModel* treeModel_ = nullptr;

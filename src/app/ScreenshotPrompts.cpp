@@ -18,6 +18,10 @@ QString ScreenshotPrompts::OpenFileName(QWidget*, const QString&, const QString&
     return {};
 }
 
+QString ScreenshotPrompts::FolderName(QWidget*, const QString&, const QString&) {
+    return {};
+}
+
 QString ScreenshotPrompts::SaveFileName(QWidget*, const QString&, const QString&, const QString&) {
     return {};
 }

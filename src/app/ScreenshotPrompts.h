@@ -19,6 +19,7 @@ public:
                          const QString& folder) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& proposed) override;
+    QString FolderName(QWidget* parent, const QString& title, const QString& folder) override;
     PrintChoice ChoosePrintSettings(QWidget* parent, QPrinter& printer,
                                     const QString& previewCaption,
                                     const std::function<void(QPrinter&)>& render) override;

@@ -29,8 +29,9 @@ struct WindowAction {
     int russianWidth = 0;
     const char* menuItem = nullptr; // the context menu item's object name
     // Its text in the note table, for a command the caption table has no
-    // row for.
+    // row for, and its hint there.
     std::int32_t note = -1;
+    std::int32_t hintNote = -1;
 };
 
 // Every action of the main window, in toolbar order, then the context menu's.
@@ -42,6 +43,6 @@ std::span<const WindowAction> WindowActions();
 QString WithShortcut(const QString& hint, const QKeySequence& shortcut);
 
 // The toolbar's separators, by left edge.
-inline constexpr int ToolbarSeparators[] = {0, 53, 266, 512, 635};
+inline constexpr int ToolbarSeparators[] = {0, 53, 266, 512, 635, 712};
 
 } // namespace dk

@@ -20,7 +20,8 @@ constexpr int OpenFolder = 2; // the selected image of a node the user has click
 
 // One node of the folder tree beside the detail list: one per folder of the
 // list that lies below folders only. Its caption is its folder's Name; the
-// root's caption is the list file's name.
+// root's caption is the list file's name. A root's Row is its place among the
+// tree's lists.
 struct FolderTreeNode {
     ListNode* Entry = nullptr;
     FolderTreeNode* Parent = nullptr;
@@ -35,7 +36,8 @@ struct FolderTreeNode {
 // The folder tree, filled while the list is read (as the reader's sink) and
 // linked to the loaded records afterwards. Flat arrays, like the document, so
 // 100,000 folders or a chain a million deep cost no recursion and few
-// allocations.
+// allocations. A catalogue shows several lists side by side: each list's
+// tree is read on its own and appended, one root per list.
 class FolderTree : public FolderSink {
 public:
     void Clear();
@@ -47,23 +49,38 @@ public:
     // Links the nodes reported while reading to the document's records. The
     // root's caption becomes `listFileName` (the name without its folder).
     void Attach(ListDocument& document, std::string listFileName);
+    // Takes the lists of an attached `other` after this tree's own; their
+    // nodes stay where they are, so pointers to them stay valid.
+    void Append(FolderTree&& other);
 
-    bool Empty() const { return nodes_.empty(); }
-    std::size_t Size() const { return nodes_.size(); }
-    FolderTreeNode* Root() { return nodes_.empty() ? nullptr : &nodes_.front(); }
-    const FolderTreeNode* Root() const { return nodes_.empty() ? nullptr : &nodes_.front(); }
+    bool Empty() const { return roots_.empty(); }
+    std::size_t Size() const;
+    // The first list's root: the only one unless lists were appended.
+    FolderTreeNode* Root() { return roots_.empty() ? nullptr : roots_.front(); }
+    const FolderTreeNode* Root() const { return roots_.empty() ? nullptr : roots_.front(); }
+    // One root per list, in the order the lists were attached and appended.
+    std::span<FolderTreeNode* const> Roots() const { return roots_; }
 
     // The caption as bytes: the folder's Name in the list's code page, or for
-    // the root the list file's name as the file system spells it.
+    // a root the list file's name as the file system spells it.
     std::string_view Caption(const FolderTreeNode& node) const;
 
 private:
+    // One list's nodes; moving it keeps the nodes where they are.
+    struct ListNodes {
+        std::vector<FolderTreeNode> nodes;
+        std::vector<FolderTreeNode*> children;
+        std::string caption;
+    };
+
     std::vector<std::uint32_t> records_; // record of each node, while reading
     std::vector<std::uint32_t> parents_; // parent of each node, while reading
-    std::vector<FolderTreeNode> nodes_;
-    std::vector<FolderTreeNode*> children_;
-    std::string rootCaption_;
+    std::vector<ListNodes> lists_;
+    std::vector<FolderTreeNode*> roots_;
 };
+
+// The root of the tree that holds `node`.
+const FolderTreeNode& TreeRootOf(const FolderTreeNode& node);
 
 // Where the node's folder lies on this disk: the root's Name, a "\" unless it
 // ends with one, then each caption below the root followed by "\".
@@ -74,7 +91,8 @@ std::string LocalPath(const FolderTree& tree, const FolderTreeNode& node);
 std::string RootLocalPath(std::string_view rootName);
 
 // The folder-tree node of `folder`, found through its parents' nodes, never
-// by names; null when the folder lies below a file and has no node.
+// by names; null when the folder lies below a file and has no node, or its
+// list is not in the tree.
 FolderTreeNode* TreeNodeOf(FolderTree& tree, const ListNode& folder);
 
 } // namespace dk

@@ -37,9 +37,10 @@ QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& paren
     if (row < 0 || column != 0)
         return {};
     if (!parent.isValid()) {
-        const FolderTreeNode* root = tree_.Root();
-        return row == 0 && root ? createIndex(0, 0, const_cast<FolderTreeNode*>(root))
-                                : QModelIndex();
+        const auto roots = tree_.Roots();
+        return static_cast<std::size_t>(row) < roots.size()
+                   ? createIndex(row, 0, roots[static_cast<std::size_t>(row)])
+                   : QModelIndex();
     }
     const FolderTreeNode* node = NodeAt(parent);
     if (node->Depth >= MaxShownDepth || static_cast<std::size_t>(row) >= node->Children.size())
@@ -54,7 +55,7 @@ QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
 
 int FolderTreeModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid())
-        return tree_.Root() ? 1 : 0;
+        return static_cast<int>(tree_.Roots().size());
     const FolderTreeNode* node = NodeAt(parent);
     if (parent.column() != 0 || node->Depth >= MaxShownDepth)
         return 0;

@@ -9,8 +9,9 @@
 
 namespace dk {
 
-// The folder tree as a Qt model: one item per FolderTreeNode, the node in the
-// index's internal pointer, rows kept in the nodes so parent() costs nothing.
+// The folder tree as a Qt model: one item per FolderTreeNode, one top item
+// per list, the node in the index's internal pointer, rows kept in the nodes
+// so parent() costs nothing.
 // The selected node shows its selected image (the open folder once clicked).
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT

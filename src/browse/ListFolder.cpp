@@ -11,6 +11,7 @@ void ListFolder(ShownList& shown, ListNode& folder, const ListNode& root, std::s
     shown.HasEntries = true;
     shown.HasParentRow = folder.Record->Name() != root.Record->Name();
     shown.ResultPaths = nullptr;
+    shown.Hits = nullptr;
     shown.CaptionSkip = 0;
     shown.LocalPath = std::move(local);
 }

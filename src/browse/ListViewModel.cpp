@@ -20,7 +20,7 @@ ListViewModel::ListViewModel(ShownList& shown, QObject* parent)
 
 void ListViewModel::SetColumnCaptions(const QStringList& captions) {
     captions_ = captions;
-    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ListViewModel::ReplaceRows(const std::function<void()>& change) {
@@ -32,6 +32,7 @@ void ListViewModel::ReplaceRows(const std::function<void()>& change) {
         ~EndReset() { model.endResetModel(); }
     } end{*this};
     change();
+    listColumn_ = listNames_ && shown_.Hits;
     ApplySort();
     rowIcons_.clear();
     comments_.clear();
@@ -48,7 +49,7 @@ QIcon ListViewModel::RowIconAt(std::size_t row) const {
         return *cached;
     // Where the entry would lie on this disk: the listed folder's path and
     // the Name, or in the result view the result's full path.
-    const std::string local = shown_.ResultPaths
+    const std::string local = shown_.CaptionsArePaths()
                                   ? std::string(shown_.ResultPath(row))
                                   : shown_.LocalPath + std::string(entry->Record->Name());
     const std::string localUtf8 = codec_ ? codec_->Decode(local) : local;
@@ -64,7 +65,7 @@ void ListViewModel::ShowComment(std::size_t row, const QString& text) {
 }
 
 void ListViewModel::RowChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 QString ListViewModel::Decode(std::string_view bytes) const {
@@ -78,7 +79,7 @@ int ListViewModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ListViewModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : ColumnCount + (listColumn_ ? 1 : 0);
 }
 
 QVariant ListViewModel::data(const QModelIndex& index, int role) const {
@@ -86,6 +87,13 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         return {};
     const auto row = static_cast<std::size_t>(index.row());
     const int column = index.column();
+    if (column >= ColumnCount) {
+        const ListNode* entry = shown_.EntryAt(row);
+        if (role == Qt::DisplayRole && entry && listNames_)
+            return listNames_(*entry);
+        return role == Qt::TextAlignmentRole ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter))
+                                             : QVariant();
+    }
     if (role == Qt::DisplayRole) {
         if (column == NameColumn)
             return Decode(shown_.Caption(row));

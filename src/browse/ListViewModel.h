@@ -27,7 +27,14 @@ public:
     void SetCodec(const TextCodec* codec) { codec_ = codec; }
     // Where row icons come from; none when not set.
     void SetIcons(FileIcons* icons) { icons_ = icons; }
+    // The captions of the columns, the list column's last.
     void SetColumnCaptions(const QStringList& captions);
+    // The names of the hits' lists, shown in a last column of the search
+    // field's result view; none (no such column) for a single list. Takes
+    // effect at the next change of rows.
+    void SetListNames(std::function<QString(const ListNode&)> names) {
+        listNames_ = std::move(names);
+    }
     // Replaces the rows wholesale: `change` rewrites the shown list while the
     // model is being reset, so no view reads rows that are half replaced. The
     // new rows take the sort in force.
@@ -70,6 +77,8 @@ private:
     QHash<std::size_t, QString> comments_;
     QFont font_;
     RowSort sort_;
+    std::function<QString(const ListNode&)> listNames_;
+    bool listColumn_ = false; // as the rows were last replaced
 };
 
 } // namespace dk

@@ -9,9 +9,10 @@
 namespace dk {
 
 void Navigation::List(ListNode& folder, std::string localPath) {
-    const ListNode* root = list_.Root();
-    if (!root)
-        return;
+    // The root of the folder's own list: a catalogue shows several.
+    const ListNode* root = &folder;
+    while (root->Parent)
+        root = root->Parent;
     view_.ReplaceRows([&] { ListFolder(browse_.Shown, folder, *root, std::move(localPath)); });
 }
 
@@ -137,9 +138,8 @@ void Navigation::OpenResultRow(std::size_t row) {
         return;
     if (FolderTreeNode* node = TreeNodeOf(browse_.Tree, *entry))
         view_.SelectTreeNode(node);
-    // The caption is the folder's path below the search base, "\" between
-    // components: where it lies on disk.
-    List(*entry, browse_.Search.SearchBase + "\\" + std::string(browse_.Shown.Caption(row)) + "\\");
+    // The result's path is where the folder lies on disk.
+    List(*entry, std::string(browse_.Shown.ResultPath(row)) + "\\");
     view_.SelectRow(browse_.Shown.FirstEntryRow(), false);
     browse_.Shown.SearchMode = false;
 }
@@ -152,17 +152,15 @@ void Navigation::GoToResultFolder() {
         return;
     browse_.History.LastResultRow = static_cast<int>(*row);
     browse_.History.LastResultEntry = shown.EntryPosition(*row).value_or(*row);
-    // The caption is the hit's path below the search base; the folder's is
-    // all of it before the hit's own Name, which may itself hold a "\".
-    const std::string_view caption = shown.Caption(*row);
+    // The hit's folder lies where the hit's path says, less the hit's own
+    // Name, which may itself hold a "\".
+    const std::string_view path = shown.ResultPath(*row);
     const std::size_t name = entry->Record->Name().size();
-    const std::string_view folder =
-        caption.size() > name ? caption.substr(0, caption.size() - name - 1) : std::string_view();
+    const std::string folder(path.substr(0, path.size() > name ? path.size() - name : 0));
     ListNode& parent = *entry->Parent;
     if (FolderTreeNode* node = TreeNodeOf(browse_.Tree, parent))
         view_.SelectTreeNode(node);
-    List(parent, browse_.Search.SearchBase + "\\" +
-                     (folder.empty() ? std::string() : std::string(folder) + "\\"));
+    List(parent, folder);
     shown.SearchMode = false;
     SelectEntryRow(entry, {}, true);
 }
@@ -298,8 +296,8 @@ void Navigation::ShowLoadedList() {
         view_.SelectTreeNode(root);
     }
     browse_.History.CurrentFolderNode = root;
-    ListNode& listRoot = *list_.Root();
-    List(listRoot, RootLocalPath(listRoot.Record->Name()));
+    if (root)
+        List(*root->Entry, RootLocalPath(root->Entry->Record->Name()));
     browse_.History.BackStack.clear();
     ClearForward();
     view_.SetBackHint(Hint::Table(hint::Back));

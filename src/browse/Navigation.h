@@ -1,7 +1,6 @@
 #pragma once
 
 #include "browse/BrowseState.h"
-#include "list/OpenList.h"
 
 #include <cstddef>
 #include <functional>
@@ -52,8 +51,7 @@ public:
 // serve the result view of a search, which Up, Back and Forward show again.
 class Navigation {
 public:
-    Navigation(BrowseState& browse, OpenList& list, NavigationView& view)
-        : browse_(browse), list_(list), view_(view) {}
+    Navigation(BrowseState& browse, NavigationView& view) : browse_(browse), view_(view) {}
 
     // The mouse button was released over `node` of the folder tree, then the
     // click: `searchModeBefore` is the search mode as it was before the click.
@@ -95,7 +93,6 @@ private:
     void ReturnTo(FolderTreeNode& target);
 
     BrowseState& browse_;
-    OpenList& list_;
     NavigationView& view_;
 };
 

@@ -127,7 +127,7 @@ void SortRows(ShownList& shown, RowSort sort, const std::array<std::uint8_t, 256
         return;
     const Folded folded{upper ? *upper : AsciiUpper()};
     const std::span<ListNode*> entries = shown.CurrentEntries;
-    const bool captions = shown.ResultPaths != nullptr;
+    const bool captions = shown.CaptionsArePaths();
 
     std::vector<Item> items(entries.size());
     // Times the record spells out on asking, kept while the items refer to them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/HitPaths.h"
 #include "browse/PathList.h"
 #include "list/ListNode.h"
 
@@ -16,6 +17,10 @@ struct SearchState {
     std::vector<ListNode*> SearchResults; // found entries, in row order
     PathList ResultPaths;                 // SearchBase, then "\" and each Name down to the entry
     std::string SearchBase;               // the root's Name less one final "\"
+    // The search field's hits lie in every open list; their paths are made
+    // as they are shown, and ResultPaths stays empty.
+    bool FromField = false;
+    HitPaths FieldPaths;
 };
 
 } // namespace dk

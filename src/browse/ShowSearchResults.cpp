@@ -7,7 +7,8 @@ void ShowSearchResults(ShownList& shown, SearchState& search) {
     shown.RowOrder.clear();
     shown.HasEntries = true;
     shown.HasParentRow = false;
-    shown.ResultPaths = &search.ResultPaths;
+    shown.ResultPaths = search.FromField ? nullptr : &search.ResultPaths;
+    shown.Hits = search.FromField ? &search.FieldPaths : nullptr;
     shown.CaptionSkip = search.SearchBase.size() + 1;
     shown.LocalPath.clear();
 }

@@ -30,6 +30,8 @@ std::size_t ShownList::RowOfEntry(std::size_t position) const {
 std::string_view ShownList::CaptionOfEntry(std::size_t position) const {
     if (position >= CurrentEntries.size())
         return {};
+    if (Hits)
+        return Hits->Caption(*CurrentEntries[position]);
     if (ResultPaths && position < ResultPaths->size()) {
         const std::string_view path = (*ResultPaths)[position];
         return path.size() >= CaptionSkip ? path.substr(CaptionSkip) : std::string_view();
@@ -46,6 +48,8 @@ std::string_view ShownList::Caption(std::size_t row) const {
 
 std::string_view ShownList::ResultPath(std::size_t row) const {
     const std::optional<std::size_t> position = EntryPosition(row);
+    if (Hits && position)
+        return Hits->FullPath(*CurrentEntries[*position]);
     return ResultPaths && position && *position < ResultPaths->size() ? (*ResultPaths)[*position]
                                                                       : std::string_view();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/HitPaths.h"
 #include "browse/PathList.h"
 #include "list/ListNode.h"
 
@@ -31,6 +32,9 @@ struct ShownList {
     // to CurrentEntries.
     const PathList* ResultPaths = nullptr;
     std::size_t CaptionSkip = 0;
+    // The search field's result view instead: hits of every open list, their
+    // paths made as rows show them, each below its own list's base.
+    const HitPaths* Hits = nullptr;
 
     // A permutation of CurrentEntries' positions in row order; empty for the
     // listing's own order. Whoever replaces CurrentEntries empties it (a
@@ -46,6 +50,8 @@ struct ShownList {
         return HasEntries ? CurrentEntries.size() + (HasParentRow ? 1 : 0) : 0;
     }
     bool IsParentRow(std::size_t row) const { return HasEntries && HasParentRow && row == 0; }
+    // The rows are captioned with paths (a result view), not Names.
+    bool CaptionsArePaths() const { return ResultPaths || Hits; }
     bool Sorted() const { return !RowOrder.empty() && RowOrder.size() == CurrentEntries.size(); }
     // The position in CurrentEntries of the entry a row shows; none for ".."
     // and for rows that do not exist.

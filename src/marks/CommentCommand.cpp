@@ -18,9 +18,13 @@ void RunCommentCommand(CommentHost& host, CommentDialog& dialog) {
     dialog.SetCommentText(host.DecodeText(entry.Record->Comment()));
     dialog.SetCommentTarget(host.DecodeText(shown.Caption(selection.Row)));
     dialog.SetCommentKind(entry.Record->Kind());
-    dialog.SetCodec(&host.List().Codec());
+    // In a catalogue the entry's own list takes the comment.
+    OpenList* list = host.Lists().ListOf(entry);
+    if (!list)
+        return;
+    dialog.SetCodec(&list->Codec());
     if (dialog.exec() == QDialog::Accepted) {
-        ApplyComment(host.List(), entry, dialog.CommentText().toStdString());
+        ApplyComment(*list, entry, dialog.CommentText().toStdString());
         host.ShowComment(selection.Row, dialog.CommentText());
     }
     dialog.SetCodec(nullptr);

@@ -95,6 +95,20 @@ bool MarkEntries(OpenList& list, MarkCommand command, std::span<ListNode* const>
     return true;
 }
 
+bool MarkEntries(OpenLists& lists, MarkCommand command, std::span<ListNode* const> entries) {
+    // Lists share no node, so each list's entries, in their order, see what
+    // the entries before them set just as they would all together.
+    std::vector<std::vector<ListNode*>> byList(lists.Count());
+    for (ListNode* entry : entries)
+        if (const std::optional<std::size_t> index = lists.IndexOf(*entry))
+            byList[*index].push_back(entry);
+    bool marked = false;
+    for (std::size_t i = 0; i < byList.size(); ++i)
+        if (!byList[i].empty())
+            marked = MarkEntries(lists.At(i), command, byList[i]) || marked;
+    return marked;
+}
+
 // Taking the entries one by one, each with walks of its own, goes through a
 // folder's subtree again for every selected folder above it and up the
 // ancestors again for every entry: quadratic in a result view of a deep

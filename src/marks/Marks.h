@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/OpenLists.h"
 #include "browse/ShownList.h"
 #include "list/ListDocument.h"
 #include "list/ListNode.h"
@@ -26,6 +27,9 @@ std::vector<ListNode*> SelectedEntries(const ShownList& shown,
 // With at least one entry the list counts as changed (even if no mark ends
 // up different) and the answer is true; otherwise nothing happens.
 bool MarkEntries(OpenList& list, MarkCommand command, std::span<ListNode* const> entries);
+// The same on entries of several lists, each list marking its own and
+// counting as changed.
+bool MarkEntries(OpenLists& lists, MarkCommand command, std::span<ListNode* const> entries);
 
 // The work of a command on entries of `document`, in the order given; an
 // entry named twice counts once, at its first place. Linear in the nodes it

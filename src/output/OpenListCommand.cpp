@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <optional>
 
 namespace dk {
@@ -28,14 +29,15 @@ std::string ChooseListFile(OpenHost& host) {
 
 // The old list is let go once reading starts, whatever the outcome: nothing
 // shown may refer to it any more.
+} // namespace
+
 void DiscardShownList(OpenHost& host) {
     BrowseState& browse = host.Browse();
     host.ReplaceRows([&] { browse.Shown.Clear(); });
     browse.History = {};
+    browse.Search = {};
     browse.Tree.Clear();
 }
-
-} // namespace
 
 std::string DroppedList(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
@@ -55,12 +57,21 @@ std::string DroppedList(const QList<QUrl>& urls) {
 }
 
 bool MayReleaseList(OutputHost& host) {
-    if (!host.List().Root() || !host.List().Changed())
+    const std::vector<OpenList*> changed = host.Lists().Changed();
+    if (changed.empty())
         return true;
     const LocaleTexts& texts = host.CommandTexts();
+    QString question = QString::fromStdString(texts.Message(message::SaveChanges));
+    // Of several lists, the question names those that would lose their changes.
+    if (host.Lists().IsCatalogue()) {
+        QStringList names;
+        for (const OpenList* list : changed)
+            names << Shown(FileNameOf(list->Path()));
+        question = QString::fromStdString(texts.Note(note::SaveChangesToLists))
+                       .arg(names.join(QStringLiteral("\n")));
+    }
     const auto answer = host.Prompts().Question(
-        host.DialogParent(), QString::fromStdString(texts.Message(message::SaveChanges)),
-        QString::fromStdString(texts.Message(message::Request)),
+        host.DialogParent(), question, QString::fromStdString(texts.Message(message::Request)),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::No)
         return true;
@@ -80,7 +91,8 @@ void RunOpenCommand(OpenHost& host, OpenSource source, std::string fileName) {
     // The busy window stands over the whole load, unpacking included, which
     // takes most of its time; the tree's model is reset from the moment
     // reading starts until the new tree stands.
-    OpenList& list = host.List();
+    // A catalogue's first list takes the one opened, the others go.
+    OpenList& list = host.Lists().First();
     BrowseState& browse = host.Browse();
     host.ShowBusyWindow(BusyOperation::Loading);
     std::optional<FolderTreeModel::TreeChange> treeChange;
@@ -88,6 +100,7 @@ void RunOpenCommand(OpenHost& host, OpenSource source, std::string fileName) {
         browse.Shown.SearchMode = false;
         treeChange.emplace(host.TreeModel(), browse.Tree);
         DiscardShownList(host);
+        host.Lists().LetOthersGo();
     });
     if (!opened.Done()) {
         // After reading started the old list is gone and the new one did not

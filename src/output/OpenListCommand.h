@@ -34,10 +34,14 @@ public:
     virtual void ShowOpenedList() = 0;
 };
 
-// Before the open list is let go (closing, opening another): with unsaved
-// marks or comments the user saves them, drops them or keeps the list. True
-// when the list may go.
+// Before the open lists are let go (closing, opening another): with unsaved
+// marks or comments the user saves them, drops them or keeps the lists; the
+// question names the changed lists of a catalogue. True when they may go.
 bool MayReleaseList(OutputHost& host);
+
+// The old lists are let go once reading starts, whatever the outcome: the
+// rows, the history, the last search and the folder tree refer to them.
+void DiscardShownList(OpenHost& host);
 
 // The first of the dropped `urls` that is a list file (a local file named
 // "*.dk"), as the file system's bytes of its path; empty when none is.

@@ -11,6 +11,7 @@ constexpr std::int32_t ProgressKindNone = 0;
 constexpr std::int32_t ProgressKindExport = 2;
 constexpr std::int32_t ProgressKindSaving = 5;
 constexpr std::int32_t ProgressKindPrint = 6;
+constexpr std::int32_t ProgressKindCatalogue = 7;
 
 // The counting of one long tree walk at a time: how many steps it expects,
 // how many are done, and whether the user has asked to stop. The window is

@@ -34,7 +34,8 @@ void RunTextExportCommand(OutputHost& host, const QString& dialogTitle) {
     // reads is taken before they do.
     const ListNode& root = *list.Root();
     const std::string listPath = list.Path();
-    const std::string listName(browse.Tree.Caption(*browse.Tree.Root()));
+    // In a catalogue, the list whose folder is listed.
+    const std::string listName(FileNameOf(listPath));
     // Paths are the file system's bytes; Qt's file-name encoding turns them
     // into text for the dialog and the dialog's answer back.
     const QString proposed = QFile::decodeName(

@@ -110,8 +110,11 @@ Result<SearchCode> RunSearch(BrowseState& browse, OpenList& list, const SearchQu
     shown.CurrentEntries = {};
     shown.RowOrder.clear();
     shown.ResultPaths = nullptr;
+    shown.Hits = nullptr;
     search.SearchResults.clear();
     search.ResultPaths.clear();
+    search.FromField = false;
+    search.FieldPaths.Clear();
 
     const std::string base = SearchBaseOf(root->Record->Name());
 

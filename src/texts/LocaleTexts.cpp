@@ -124,7 +124,13 @@ const TableTexts& NoteTable() {
          "%1: это не дата (ГГГГ, ГГГГ-ММ или ГГГГ-ММ-ДД: 2024-03, >2023, 2023..2024-06)",
          "%1: диапазон кончается раньше, чем начинается",
          "%1: это не список расширений (ext:pdf;jpg, текст после последней точки имени)",
-         "%1: это не пометка (needed, notneeded или none)"},
+         "%1: это не пометка (needed, notneeded или none)",
+         "Каталог...", "Открыть все списки папки как каталог",
+         "Папка со списками для каталога", "Не удалось открыть эти списки:",
+         "В папке %1 нет списков (*.dk)", "Не удалось прочитать эти папки:",
+         "Сохранить изменения в этих списках?\n%1",
+         "Искать по мере ввода: имя, size:>1G, ext:pdf;jpg, modified:2024, mark:needed",
+         "Список", "Открытие списков", "Найти в поле поиска"},
         {"the results do not fit in memory",
          "The list file %1 was changed by another program after it was opened.\n"
          "Overwrite it?",
@@ -153,7 +159,13 @@ const TableTexts& NoteTable() {
          "%1: not a date (YYYY, YYYY-MM or YYYY-MM-DD: 2024-03, >2023, 2023..2024-06)",
          "%1: the range ends before it starts",
          "%1: not a list of extensions (ext:pdf;jpg, the text after a name's last dot)",
-         "%1: not a mark (needed, notneeded or none)"}};
+         "%1: not a mark (needed, notneeded or none)",
+         "Catalogue...", "Open every list below a folder as a catalogue",
+         "The folder of the lists to catalogue", "These lists could not be opened:",
+         "There are no lists (*.dk) in %1", "These folders could not be read:",
+         "Save the changes to these lists?\n%1",
+         "Find as you type: a name, size:>1G, ext:pdf;jpg, modified:2024, mark:needed",
+         "List", "Opening the lists", "Find in the search field"}};
     return table;
 }
 // clang-format on

@@ -103,7 +103,9 @@ enum : std::int32_t {
     SaveFailed, NoPermission, ReadOnlyFileSystem, DiskFull, FileTooLarge, QuotaExceeded,
     FolderMissing, NotEnoughMemory, ListNotWritten, QueryNothingToFind,
     QueryUnknownFilter, QueryTakesNoValue, QueryNotASize, QueryNotADate, QueryBackwardRange,
-    QueryNotAnExtension, QueryNotAMark
+    QueryNotAnExtension, QueryNotAMark, OpenCatalogue, OpenCatalogueHint, CatalogueFolderTitle,
+    CatalogueNotOpened, CatalogueEmpty, FoldersUnreadable, SaveChangesToLists, SearchFieldPrompt,
+    ColumnList, OpeningCatalogue, FindInField
 };
 }
 // clang-format on

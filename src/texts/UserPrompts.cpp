@@ -88,6 +88,14 @@ QString QtUserPrompts::OpenFileName(QWidget* parent, const QString& title, const
     return RunFileDialog(dialog);
 }
 
+QString QtUserPrompts::FolderName(QWidget* parent, const QString& title, const QString& folder) {
+    QFileDialog dialog(parent, title, folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return RunFileDialog(dialog);
+}
+
 QString QtUserPrompts::SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                     const QString& proposed) {
     QFileDialog dialog(parent, title, proposed, QtNameFilters(filter).join(";;"));

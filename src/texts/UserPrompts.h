@@ -35,6 +35,9 @@ public:
                                  const QString& folder) = 0;
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& proposed) = 0;
+    // The folder chosen in a folder dialog starting at `folder`, or empty
+    // when cancelled.
+    virtual QString FolderName(QWidget* parent, const QString& title, const QString& folder) = 0;
     // The print dialog on `printer`: printer, pages, copies, and a button
     // captioned `previewCaption` that shows the pages `render` draws on the
     // printer it is given. The preview may print them itself.
@@ -55,6 +58,7 @@ public:
                          const QString& folder) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& proposed) override;
+    QString FolderName(QWidget* parent, const QString& title, const QString& folder) override;
     PrintChoice ChoosePrintSettings(QWidget* parent, QPrinter& printer,
                                     const QString& previewCaption,
                                     const std::function<void(QPrinter&)>& render) override;

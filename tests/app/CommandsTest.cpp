@@ -38,22 +38,6 @@ std::unique_ptr<OpenList> Reload(const std::string& path) {
     return opened;
 }
 
-// Runs `act` once, from inside the event processing of the first progress
-// window the form shows, as a user's gesture would arrive there.
-void WhileProgressShows(QWidget* form, std::function<void(ProgressWindow*)> act) {
-    auto* timer = new QTimer(form);
-    QObject::connect(timer, &QTimer::timeout, form, [form, timer, act] {
-        for (ProgressWindow* progress : form->findChildren<ProgressWindow*>())
-            if (progress->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(progress);
-                return;
-            }
-    });
-    timer->start(0);
-}
-
 // The list top.txt's mark as saved in the file.
 int MarkOnDisk(const std::string& list) {
     return test::At(*Reload(list)->Root(), "top.txt")->Record->Mark();
@@ -525,7 +509,7 @@ TEST_F(Commands, PrintingStopsWhenCancelledOrWhenItsLinesDoNotFit) {
     const std::string pdf = dir / "print.pdf";
     test::ScopedEnv printTo("DORVIK_PRINT_TO", pdf.c_str());
     Start({MakeList("photos.dk")});
-    WhileProgressShows(form.get(), [](ProgressWindow* progress) { progress->close(); });
+    test::WhileProgressShows(form.get(), [](ProgressWindow* progress) { progress->close(); });
     QTest::mouseClick(Button("printButton"), Qt::LeftButton);
     EXPECT_FALSE(test::FileExists(pdf)) << "a cancelled print prints nothing";
     EXPECT_TRUE(prompts.messages.empty());
@@ -560,7 +544,7 @@ TEST_F(Commands, NothingOpensClosesOrChangesTheListWhileAnExportAPrintOrASaveRun
         const ListNode* root = form->OpenedList().Root();
         prompts.files = {QString::fromStdString(dir / "out.txt")};
         bool reached = false, dropTaken = true, closed = true, openAsked = true;
-        WhileProgressShows(form.get(), [&](ProgressWindow*) {
+        test::WhileProgressShows(form.get(), [&](ProgressWindow*) {
             reached = true;
             dropTaken = Drop({other});
             closed = form->close();

@@ -33,8 +33,11 @@ TEST_F(Keyboard, EveryCommandHasItsShortcut) {
         searchShown = dialog->findChild<QLineEdit*>("maskEdit") != nullptr;
         dialog->close();
     });
-    Press(Tree(), Qt::Key_F, Qt::ControlModifier);
+    Press(Tree(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(searchShown);
+    // Ctrl+F takes the keyboard to the search field.
+    Press(Tree(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->findChild<QLineEdit*>("searchField"));
 
     Press(Tree(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_TRUE(test::FileExists(pdf));

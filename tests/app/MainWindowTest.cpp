@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
         {Button("backButton"), 54, 52, "Назад", "Назад (Alt+Влево)"},
         {Button("forwardButton"), 106, 52, "Вперёд", "Вперёд (Alt+Вправо)"},
         {Button("upButton"), 158, 52, "Вверх", "Вверх (Backspace)"},
-        {Button("searchButton"), 210, 57, "Поиск", "Поиск (Ctrl+F)"},
+        {Button("searchButton"), 210, 57, "Поиск", "Поиск (Ctrl+Shift+F)"},
         {Button("neededButton"), 268, 61, "Нужно", "Пометить как нужный"},
         {Button("notNeededButton"), 329, 61, "Не нужно", "Пометить как не нужный"},
         {Button("clearButton"), 390, 61, "Очистить", "Снять метки"},
@@ -47,6 +47,8 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
         {Button("printButton"), 514, 61, "Печать", "Распечатать (Ctrl+P)"},
         {Button("exportButton"), 575, 61, "Экспорт", "Экспорт в текстовый формат (Ctrl+E)"},
         {Button("aboutButton"), 636, 75, "О программе", "О программе (Ctrl+F1)"},
+        {Button("catalogueButton"), 714, 75, "Каталог...",
+         "Открыть все списки папки как каталог (Ctrl+Shift+O)"},
     };
     for (const Place& b : buttons) {
         EXPECT_EQ(b.button->x(), b.left) << b.caption;
@@ -57,7 +59,7 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
         EXPECT_EQ(b.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
     EXPECT_EQ(Find("toolbar")->height(), 53);
-    EXPECT_EQ(form->minimumWidth(), 636 + 75 + 15);
+    EXPECT_EQ(form->minimumWidth(), 714 + 75 + 15);
     EXPECT_EQ(form->minimumHeight(), 201);
 
     const char* columns[] = {"Имя файла", "Размер, Кбайт", "Создан",
@@ -105,7 +107,8 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
 TEST_F(MainWindowTest, EnglishForEnglishSpeakers) {
     Start({"--lang", "ENG"}, "eng");
     EXPECT_EQ(Button("aboutButton")->width(), 61);
-    EXPECT_EQ(form->minimumWidth(), 636 + 61 + 15);
+    EXPECT_EQ(form->minimumWidth(), 714 + 75 + 15);
+    EXPECT_EQ(Button("catalogueButton")->text(), "Catalogue...");
     EXPECT_EQ(Button("openButton")->text(), "Open");
     EXPECT_EQ(Button("aboutButton")->toolTip(), "About... (Ctrl+F1)");
     EXPECT_EQ(ListModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), "Attributes");

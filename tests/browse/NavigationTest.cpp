@@ -1,6 +1,7 @@
 #include "browse/Navigation.h"
 #include "TestSupport.h"
 #include "browse/ShowSearchResults.h"
+#include "list/OpenList.h"
 #include "list/ReadNode.h"
 #include "texts/LocaleTexts.h"
 
@@ -49,7 +50,7 @@ protected:
     OpenList list;
     BrowseState browse;
     FakeView view;
-    Navigation nav{browse, list, view};
+    Navigation nav{browse, view};
 
     virtual const char* Description() const { return test::SampleTree; }
     void SetUp() override {

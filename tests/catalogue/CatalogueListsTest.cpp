@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "catalogue/OpenCatalogue.h"
-#include "catalogue/SaveChangedLists.h"
 #include "marks/Marks.h"
+#include "output/SaveChangedLists.h"
 
 #include <gtest/gtest.h>
 

@@ -207,7 +207,7 @@ std::string CheckFolderTree(BrowseState& browse, OpenList& list) {
         return "the folder tree's root is not the list's root";
     const std::vector<std::size_t> held = HeldByParents(document);
     NavigationProbe view;
-    Navigation navigation(browse, list, view);
+    Navigation navigation(browse, view);
     navigation.ShowLoadedList();
     std::size_t moves = 0;
     std::vector<FolderTreeNode*> pending{treeRoot};

@@ -53,6 +53,11 @@ struct FakePrompts : UserPrompts {
         lastFilter = filter;
         return Next();
     }
+    QString FolderName(QWidget*, const QString& title, const QString& folder) override {
+        lastFolder = folder;
+        lastTitle = title;
+        return Next();
+    }
     QString SaveFileName(QWidget*, const QString& title, const QString& filter,
                          const QString& proposed) override {
         lastTitle = title;

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "browse/FolderTreeModel.h"
 #include "browse/ListViewModel.h"
+#include "output/ProgressWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -147,6 +148,22 @@ protected:
         return enter.isAccepted();
     }
 };
+
+// Runs `act` once, from inside the event processing of the first progress
+// window the form shows, as a user's gesture would arrive there.
+inline void WhileProgressShows(QWidget* form, std::function<void(ProgressWindow*)> act) {
+    auto* timer = new QTimer(form);
+    QObject::connect(timer, &QTimer::timeout, form, [form, timer, act] {
+        for (ProgressWindow* progress : form->findChildren<ProgressWindow*>())
+            if (progress->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(progress);
+                return;
+            }
+    });
+    timer->start(0);
+}
 
 // Runs `answer` on the modal dialog that the next step opens, once it is up.
 inline void WhenModal(std::function<void(QWidget*)> answer) {
