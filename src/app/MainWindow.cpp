@@ -489,6 +489,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The columns are remembered as a listing shows them, in their own
+    // order: a list column moved beside the path would take another
+    // column's place at the next start, and a result view's wide path
+    // column would stay wide.
+    resultNameColumn_.Fit(*detailList_, false);
+    ResultNameColumn::BeforeRowsReplaced(*detailList_);
     WindowSettings::Save(*this, *splitter_, *detailList_->horizontalHeader());
     event->accept();
 }

@@ -1,6 +1,8 @@
 // What the window remembers between runs, and how it keeps to its screen.
 #include "WindowFixture.h"
 #include "app/ScreenFit.h"
+#include "browse/ListingTexts.h"
+#include "search/FieldSearch.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -24,6 +26,25 @@ TEST_F(WindowSettingsTest, SizePlaceSplitterAndColumnsComeBackInTheNextRun) {
     EXPECT_EQ(form->geometry(), geometry);
     EXPECT_EQ(Find<QSplitter>("splitter")->sizes(), sizes);
     EXPECT_EQ(List()->horizontalHeader()->sectionSize(0), 222);
+}
+
+// Closed while hits of several lists show, the window remembers the columns
+// as a listing has them: the list column moved beside the path and the wide
+// path column are the result view's alone.
+TEST_F(WindowSettingsTest, AResultViewClosedLeavesTheListingsColumnsForTheNextRun) {
+    Start({MakeList("a.dk"), MakeList("b.dk")});
+    QHeaderView* header = List()->horizontalHeader();
+    std::vector<int> widths;
+    for (int column = 0; column < ColumnCount - 1; ++column)
+        widths.push_back(header->sectionSize(column));
+    form->findChild<FieldSearch*>()->Typed("txt");
+    QTRY_VERIFY(header->count() == ColumnCount + 1);
+    ASSERT_TRUE(form->close());
+
+    Start();
+    header = List()->horizontalHeader();
+    for (int column = 0; column < ColumnCount - 1; ++column)
+        EXPECT_EQ(header->sectionSize(column), widths[column]) << column;
 }
 
 TEST_F(WindowSettingsTest, TheOpenDialogStartsWhereTheLastListWas) {
