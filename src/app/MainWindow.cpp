@@ -170,15 +170,17 @@ void MainWindow::Guarded(const std::function<void()>& command) {
     // A command's walk over the list starts right after the toolkit drew.
     ClearVectorUpperHalves();
     // Commands change and replace the lists the search reads: it stops
-    // first, and what it was looking for is looked for again afterwards.
+    // first, and what it was looking for is looked for again afterwards in
+    // the same lists; lists opened in their place show their root instead.
     const bool searchDropped = fieldSearch_->Stop();
+    const std::vector<ListDocument*> searched = lists_.Documents();
     // Commands report the failures they expect themselves; anything else
     // (memory running out, say) ends the command with a word to the user
     // instead of escaping into the event loop.
     try {
         command();
         UpdateStatus();
-        if (searchDropped && !LongOperationRunning())
+        if (searchDropped && !LongOperationRunning() && lists_.Documents() == searched)
             fieldSearch_->SearchAgain();
     } catch (const std::exception& error) {
         if (busyWindow_)
