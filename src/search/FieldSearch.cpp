@@ -17,11 +17,12 @@ FieldSearch::~FieldSearch() {
 }
 
 void FieldSearch::Typed(const QString& text) {
-    Stop();
     field_.ShowProblem({});
     const OpenList& list = host_.List();
-    if (text.trimmed().isEmpty() || !list.Root())
+    if (text.trimmed().isEmpty() || !list.Root()) {
+        Stop();
         return;
+    }
     const std::string typed = list.Codec().Encode(text.toStdString());
     ParsedQuery parsed = ParseSearchQuery(typed, list.Codec().UpperTable());
     if (!parsed.Query) {
@@ -33,10 +34,13 @@ void FieldSearch::Typed(const QString& text) {
                 QueryProblemText(host_.CommandTexts(), problem, list.Codec()));
         }
         field_.ShowProblem(problems);
+        Stop();
         return;
     }
-    // The hits come on a worker thread; they are shown on this one, and only
-    // when no later search was started meanwhile.
+    // A search still running is dropped by the new one, which keeps the
+    // memory its hits took for the hits to come. The hits come on a worker
+    // thread; they are shown on this one, and only when no later search was
+    // started meanwhile.
     QPointer<FieldSearch> self(this);
     latest_ =
         engine_.Start(host_.Lists().Documents(), std::move(*parsed.Query),
