@@ -233,6 +233,14 @@ void MainWindow::CreateToolbar() {
         button->setStyleSheet("QToolButton { padding: 1px; }");
         button->setDefaultAction(ActionNamed(entry.name));
     }
+    // Open's own menu offers both ways to open: one list, or a catalogue.
+    auto* openMenu = new QMenu(toolbar_);
+    openMenu->setObjectName("openMenu");
+    openMenu->addAction(ActionNamed("openAction"));
+    openMenu->addAction(ActionNamed("catalogueAction"));
+    auto* openButton = toolbar_->findChild<QToolButton*>("openButton");
+    openButton->setMenu(openMenu);
+    openButton->setPopupMode(QToolButton::DelayedPopup);
     for (const int x : ToolbarSeparators) {
         auto* line = new QFrame(toolbar_);
         line->setFrameShape(QFrame::VLine);

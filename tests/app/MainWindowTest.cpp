@@ -59,6 +59,10 @@ TEST_F(MainWindowTest, LayoutTextsAndControls) {
         EXPECT_EQ(b.button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
     EXPECT_EQ(Find("toolbar")->height(), 53);
+    // Open, held down, offers the catalogue too.
+    ASSERT_TRUE(Button("openButton")->menu());
+    EXPECT_EQ(Button("openButton")->menu()->actions(),
+              QList<QAction*>({Action("openAction"), Action("catalogueAction")}));
     EXPECT_EQ(form->minimumWidth(), 714 + 75 + 15);
     EXPECT_EQ(form->minimumHeight(), 201);
 
