@@ -678,6 +678,8 @@ void MainWindow::UpdateStatus() {
     status_->Show(texts_, List(), browse_.Shown, SelectedRows());
     const bool resultView = browse_.Shown.HasEntries && browse_.Shown.SearchMode;
     resultNameColumn_.Fit(*detailList_, resultView);
+    // Hits too many to sort show no arrow: they are in the order found.
+    detailList_->horizontalHeader()->setSortIndicatorShown(!listModel_->SortHeldBack());
     // Export and print write the list's folders; a result view has none of
     // its own, so they wait until a folder is listed again.
     if (!LongOperationRunning())

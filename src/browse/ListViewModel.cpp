@@ -153,6 +153,10 @@ Qt::Alignment ListViewModel::ColumnAlignment(int column) {
 }
 
 void ListViewModel::ApplySort() {
+    if (SortHeldBack()) {
+        shown_.RowOrder.clear();
+        return;
+    }
     SortRows(shown_, sort_, codec_ ? &codec_->UpperTable() : nullptr);
 }
 

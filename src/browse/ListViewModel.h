@@ -57,6 +57,16 @@ public:
     // stay selected.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     RowSort Sort() const { return sort_; }
+    // The search field's hits are sorted only while there are at most
+    // `count` (200,000 unless set): every keystroke brings new ones, and
+    // sorting millions (by name, making every hit's path) on the window's
+    // thread would stop the typing. More show in the order they were found,
+    // the sort kept for later rows.
+    void SetMostHitsSorted(std::size_t count) { mostHitsSorted_ = count; }
+    // A sort is chosen but the rows shown are too many hits to sort.
+    bool SortHeldBack() const {
+        return sort_.Active() && shown_.Hits && shown_.CurrentEntries.size() > mostHitsSorted_;
+    }
 
     // How column `column` aligns its texts, header included.
     static Qt::Alignment ColumnAlignment(int column);
@@ -79,6 +89,7 @@ private:
     RowSort sort_;
     std::function<QString(const ListNode&)> listNames_;
     bool listColumn_ = false; // as the rows were last replaced
+    std::size_t mostHitsSorted_ = 200'000;
 };
 
 } // namespace dk

@@ -6,6 +6,7 @@
 #include "search/SearchQuery.h"
 
 #include <QPointer>
+#include <new>
 
 namespace dk {
 
@@ -76,16 +77,23 @@ void FieldSearch::Show(std::uint64_t number, std::vector<ListNode*> hits, bool o
         field_.ShowProblem(
             QString::fromStdString(host_.CommandTexts().Note(note::ResultsTooLarge)));
     BrowseState& browse = host_.Browse();
-    host_.ReplaceRows([&] {
-        SearchState& search = browse.Search;
-        browse.Shown.SearchMode = true;
-        search.SearchResults = std::move(hits);
-        search.ResultPaths.clear();
-        search.SearchBase.clear();
-        search.FieldPaths.Clear();
-        search.FromField = true;
-        ShowSearchResults(browse.Shown, search);
-    });
+    // This runs from the event loop, where nothing would catch a failure:
+    // memory running out on the way is said beside the field instead.
+    try {
+        host_.ReplaceRows([&] {
+            SearchState& search = browse.Search;
+            browse.Shown.SearchMode = true;
+            search.SearchResults = std::move(hits);
+            search.ResultPaths.clear();
+            search.SearchBase.clear();
+            search.FieldPaths.Clear();
+            search.FromField = true;
+            ShowSearchResults(browse.Shown, search);
+        });
+    } catch (const std::bad_alloc&) {
+        field_.ShowProblem(
+            QString::fromStdString(host_.CommandTexts().Note(note::ResultsTooLarge)));
+    }
     emit HitsShown();
 }
 

@@ -211,6 +211,24 @@ TEST_F(CatalogueWindow, TheSearchFieldFindsInEveryListAndEnterListsTheHitsFolder
     EXPECT_TRUE(form->OpenedLists().At(1).Changed());
 }
 
+// Every keystroke brings new hits: a sort chosen before is kept for them
+// while they are few enough to sort at once, and above that they show as
+// found, with no arrow, so typing never waits for a sort of millions.
+TEST_F(CatalogueWindow, TooManyHitsToSortShowAsFoundAndTheSortComesBackForFewer) {
+    Start({Disk("a.dk"), Disk("b.dk", test::QueryList)});
+    ListModel().SetMostHitsSorted(3);
+    List()->sortByColumn(NameColumn, Qt::DescendingOrder);
+    Type("t");
+    const QStringList found = Rows();
+    ASSERT_GT(found.size(), 3);
+    EXPECT_EQ(found.first(), "Photos.jpg") << "as found: folders first, then files";
+    EXPECT_FALSE(List()->horizontalHeader()->isSortIndicatorShown());
+    Type("ote");
+    EXPECT_EQ(Rows(), QStringList({"note:1.txt", "Docs\\notes.txt"}))
+        << "two hits, sorted by name, descending";
+    EXPECT_TRUE(List()->horizontalHeader()->isSortIndicatorShown());
+}
+
 // The filters of the field are those of `dklist find`: one table for both.
 TEST_F(CatalogueWindow, TheFieldReadsEveryQueryAsTheCommandLineDoes) {
     Start({MakeList("query.dk", test::QueryList)});
