@@ -4,6 +4,7 @@
 #include "FuzzEntry.h"
 #include "JsonLineFuzz.h"
 #include "MarksFuzz.h"
+#include "NameSearchFuzz.h"
 #include "ScanNamesFuzz.h"
 #include "TestSupport.h"
 #include "TextCodecFuzz.h"
@@ -35,6 +36,7 @@ constexpr Corpus Corpora[] = {
     {"list_dupes", FuzzListDupes, true},
     {"text_export", FuzzTextExport, true},
     {"marks_comments", FuzzMarksComments, true},
+    {"name_search", FuzzNameSearch, false},
 };
 
 // The seeds and every input a fuzzer once failed on, through the fuzzers' own
