@@ -12,4 +12,14 @@ void AbortOnFinding(const FuzzOutcome& outcome) {
     std::abort();
 }
 
+std::string Hex(std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes.substr(0, 64)) {
+        hex += digits[static_cast<unsigned char>(c) >> 4];
+        hex += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return hex;
+}
+
 } // namespace dk::fuzz

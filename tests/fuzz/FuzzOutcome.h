@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dk::fuzz {
 
@@ -13,5 +14,8 @@ struct FuzzOutcome {
 
 // For the fuzzers: prints the finding and aborts, so libFuzzer keeps the input.
 void AbortOnFinding(const FuzzOutcome& outcome);
+
+// The first 64 bytes in hexadecimal, for a finding's message.
+std::string Hex(std::string_view bytes);
 
 } // namespace dk::fuzz

@@ -1,6 +1,8 @@
 #include "NameSearchFuzz.h"
 
+#include "FuzzOutcome.h"
 #include "ListBuilder.h"
+#include "SearchedOneByOne.h"
 #include "list/ReadNode.h"
 #include "list/TextCodec.h"
 #include "search/NameMask.h"
@@ -79,16 +81,6 @@ bool Fits(std::string_view name, std::string_view mask, const ByteTable& upper) 
     return !mask.empty() && Folded(name, upper).find(Folded(mask, upper)) != std::string::npos;
 }
 
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const char c : bytes.substr(0, 64)) {
-        hex += digits[static_cast<unsigned char>(c) >> 4];
-        hex += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return hex;
-}
-
 struct Entry {
     std::string bytes;     // as the input has them, zeros and all
     std::uint8_t shape;    // kind, place in the tree, size and attributes
@@ -145,24 +137,6 @@ std::unique_ptr<ListDocument> BuildList(const std::vector<Entry>& entries, bool 
 }
 
 using Hits = SearchAsYouType::Hits;
-
-// CollectMatches over each list, in the order the engine promises.
-std::optional<Hits> Collected(const std::vector<ListDocument*>& lists, const SearchQuery& query) {
-    Hits folders, others;
-    for (ListDocument* list : lists) {
-        PathList paths;
-        Hits found;
-        if (!CollectMatches(*list->Root(), query, "", paths, found, SIZE_MAX).Done())
-            return std::nullopt;
-        std::sort(found.begin(), found.end(), [&](const ListNode* a, const ListNode* b) {
-            return list->IndexOf(*a) < list->IndexOf(*b);
-        });
-        for (ListNode* node : found)
-            (node->Record->IsFolder() ? folders : others).push_back(node);
-    }
-    folders.insert(folders.end(), others.begin(), others.end());
-    return folders;
-}
 
 Hits Answer(SearchAsYouType& engine, const std::vector<ListDocument*>& lists,
             const SearchQuery& query, bool& outOfMemory) {
@@ -265,7 +239,7 @@ FuzzOutcome FuzzNameSearch(const std::uint8_t* data, std::size_t size) {
                 (node.Record->IsFolder() ? folders : others).push_back(&node);
         }
     folders.insert(folders.end(), others.begin(), others.end());
-    const std::optional<Hits> collected = Collected(lists, byMask);
+    const std::optional<Hits> collected = test::SearchedOneByOne(lists, byMask);
     if (!collected || *collected != folders)
         return {true, "CollectMatches of the mask " + Hex(typedMask) + " finds other names"};
     outcome.Finding = CheckEngines(lists, byMask, folders, typedMask);
@@ -280,7 +254,7 @@ FuzzOutcome FuzzNameSearch(const std::uint8_t* data, std::size_t size) {
         ParsedQuery parsed = ParseSearchQuery(typed, upper);
         if (!parsed.Query)
             return {true, "the query " + Hex(typed) + " is refused"};
-        const std::optional<Hits> expected = Collected(lists, *parsed.Query);
+        const std::optional<Hits> expected = test::SearchedOneByOne(lists, *parsed.Query);
         if (!expected)
             return {true, "CollectMatches stops for " + Hex(typed)};
         outcome.Finding = CheckEngines(lists, *parsed.Query, *expected, typed);

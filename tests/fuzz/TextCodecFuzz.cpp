@@ -1,4 +1,5 @@
 #include "TextCodecFuzz.h"
+#include "FuzzOutcome.h"
 #include "Utf8Check.h"
 
 #include "list/TextCodec.h"
@@ -67,16 +68,6 @@ std::optional<std::string> DecodedAtOnce(const char* page, std::string_view byte
     for (const char32_t c : points)
         AppendUtf8(text, c);
     return text;
-}
-
-std::string Hex(std::string_view bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const char c : bytes.substr(0, 64)) {
-        hex += digits[static_cast<unsigned char>(c) >> 4];
-        hex += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return hex;
 }
 
 // A record's text decoded: well-formed UTF-8, as iconv has it wherever iconv

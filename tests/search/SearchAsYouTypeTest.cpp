@@ -1,5 +1,6 @@
 #include "search/SearchAsYouType.h"
 #include "QueryCases.h"
+#include "SearchedOneByOne.h"
 #include "Synthetic.h"
 #include "TestSupport.h"
 #include "browse/ListFolder.h"
@@ -68,23 +69,11 @@ SearchQuery Read(const std::string& utf8) {
     return parsed.Query.value_or(SearchQuery::OfMask("*", test::Cp1251().UpperTable()));
 }
 
-// What searching each list alone finds, put in the order the engine
-// promises: every list's folders, then every list's other hits, each list's
-// in record order.
+// What searching each list alone finds, in the order the engine promises.
 Hits SearchedOneByOne(const std::vector<ListDocument*>& lists, const SearchQuery& query) {
-    Hits folders, others;
-    for (ListDocument* list : lists) {
-        PathList paths;
-        Hits found;
-        EXPECT_TRUE(CollectMatches(*list->Root(), query, "", paths, found, SIZE_MAX).Done());
-        std::sort(found.begin(), found.end(), [&](const ListNode* a, const ListNode* b) {
-            return list->IndexOf(*a) < list->IndexOf(*b);
-        });
-        for (ListNode* node : found)
-            (node->Record->IsFolder() ? folders : others).push_back(node);
-    }
-    folders.insert(folders.end(), others.begin(), others.end());
-    return folders;
+    std::optional<Hits> found = test::SearchedOneByOne(lists, query);
+    EXPECT_TRUE(found);
+    return found.value_or(Hits{});
 }
 
 TEST(SearchAsYouType, SeveralListsFindWhatEachListsOwnSearchFinds) {
