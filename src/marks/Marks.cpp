@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace dk {
 
@@ -96,12 +97,37 @@ bool MarkEntries(OpenList& list, MarkCommand command, std::span<ListNode* const>
 }
 
 bool MarkEntries(OpenLists& lists, MarkCommand command, std::span<ListNode* const> entries) {
+    if (!lists.IsCatalogue())
+        return MarkEntries(lists.First(), command, entries);
     // Lists share no node, so each list's entries, in their order, see what
-    // the entries before them set just as they would all together.
+    // the entries before them set just as they would all together. Each
+    // entry's list is found by its root; the nodes passed on the way up are
+    // remembered, so hits deep in one chain cost the chain once, not once
+    // per hit.
+    std::unordered_map<const ListNode*, std::optional<std::size_t>> listOf;
+    std::vector<const ListNode*> climbed;
     std::vector<std::vector<ListNode*>> byList(lists.Count());
-    for (ListNode* entry : entries)
-        if (const std::optional<std::size_t> index = lists.IndexOf(*entry))
+    for (ListNode* entry : entries) {
+        climbed.clear();
+        const ListNode* node = entry;
+        std::optional<std::size_t> index;
+        for (;; node = node->Parent) {
+            const auto known = listOf.find(node);
+            if (known != listOf.end()) {
+                index = known->second;
+                break;
+            }
+            climbed.push_back(node);
+            if (!node->Parent) {
+                index = lists.IndexOf(*node);
+                break;
+            }
+        }
+        for (const ListNode* passed : climbed)
+            listOf.emplace(passed, index);
+        if (index)
             byList[*index].push_back(entry);
+    }
     bool marked = false;
     for (std::size_t i = 0; i < byList.size(); ++i)
         if (!byList[i].empty())
